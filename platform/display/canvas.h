@@ -1,0 +1,63 @@
+// Drawing into the cell screen: a window's client area, clipped, in its own coordinates.
+// Every character passes through GlyphOf, so nothing drawn here can reach the terminal raw.
+#pragma once
+
+#include <string_view>
+
+#include <windows.h>
+
+#include "cell.h"
+#include "glyphs.h"
+
+namespace platform {
+
+enum class Line : uint8_t { Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight, TeeLeft, TeeRight };
+
+class Canvas {
+public:
+    // origin: screen cell of the client area's (0,0); clip: screen cells that may be drawn.
+    Canvas(CellScreen& screen, POINT origin, RECT clip);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // A canvas for a sub-rectangle (client coordinates), clipped to this one.
+    Canvas sub(RECT rect) const;
+
+    // Draws one code point at (x, y); returns the cells it took (a wide character that does
+    // not fit before the clip's right edge becomes a space). Combining marks attach to the
+    // cell drawn last on this row.
+    int put(int x, int y, char32_t cp, Style style);
+    // Draws UTF-16 text from (x, y) on one row, without wrapping; returns the x after it.
+    // Surrogate pairs are one character; tabs and line breaks show as placeholders.
+    int text(int x, int y, std::u16string_view text, Style style);
+    int text(int x, int y, std::u32string_view text, Style style);
+    // Text with an '&' mnemonic: the letter after '&' is underlined, "&&" is a literal '&'.
+    int textWithMnemonic(int x, int y, std::u16string_view text, Style style);
+
+    void fill(RECT rect, char32_t ch, Style style);
+    void fill(char32_t ch, Style style) { fill(RECT{0, 0, width_, height_}, ch, style); }
+    // Applies style to cells already drawn (selection, highlight) without changing them.
+    void restyle(RECT rect, Style style);
+    void line(int x, int y, Line kind, Style style);
+    void frame(RECT rect, Style style);  // a box outline with line drawing or ASCII
+
+    // Places the terminal caret here; only the focus window's canvas allows it.
+    void setCaret(int x, int y);
+    void allowCaret(bool allowed) { caretAllowed_ = allowed; }
+
+private:
+    CellScreen* screen_;
+    POINT origin_;
+    RECT clip_;
+    int width_;
+    int height_;
+    int lastX_ = -1;  // screen cell drawn last, for combining marks
+    int lastY_ = -1;
+    bool caretAllowed_ = false;
+};
+
+// Columns that text takes when drawn with Canvas::text.
+int TextWidth(std::u16string_view text);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// How each code point is shown in cells: widths from utf8proc (locale-independent) and
+// the placeholders that keep controls and invisible characters from reaching the terminal.
+// The edit control lays out columns with these same rules, so the caret matches the drawing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "cell.h"
+
+namespace platform {
+
+enum class GlyphKind : uint8_t {
+    Normal,       // drawn as itself, width 1 or 2
+    Combining,    // a mark drawn on the previous cell, width 0
+    Placeholder,  // drawn as the placeholder text below, in the placeholder style
+};
+
+struct Glyph {
+    GlyphKind kind = GlyphKind::Normal;
+    uint8_t width = 1;  // cells taken: 1 or 2 for Normal, 0 for Combining, text length for Placeholder
+    char text[10] = {};  // placeholder text (ASCII): "^[", "^?", "<202E>", or U+FFFD as "\xEF\xBF\xBD"
+};
+
+// How code point cp is drawn. Tab and line breaks are laid out by the caller, not here
+// (passed in, they come back as placeholders "^I", "^J", "^M").
+Glyph GlyphOf(char32_t cp);
+// Just the cell width of GlyphOf(cp), fast for layout.
+int GlyphWidth(char32_t cp);
+
+// The style in which placeholders are drawn: distinct from text and from selection.
+constexpr Attr kPlaceholderAttr = Attr::Underline | Attr::Bold;
+
+// Tab stops every 8 cells.
+constexpr int kTabWidth = 8;
+
+// Whether line-drawing characters can be shown (UTF-8 terminal); ASCII otherwise.
+// Set by the terminal backend at start-up; true by default.
+void SetUnicodeLines(bool enabled);
+bool UnicodeLines();
+
+// Decodes one code point from UTF-16 at text[i], advancing i. A lone surrogate comes back
+// as itself (0xD800..0xDFFF), which GlyphOf shows as U+FFFD.
+char32_t NextCodePoint(std::u16string_view text, size_t& i);
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// Terminal input bytes to input events: keys with modifiers, characters, mouse, bracketed
+// paste and focus. Pure: no I/O and no clock. The backend feeds whatever it read and, when
+// the input has gone quiet for timeoutMs(), calls flushTimeout() so that a lone ESC becomes
+// the Esc key and an unfinished sequence is dropped.
+//
+// Every common encoding is accepted whatever TERM says: CSI and SS3 keys with xterm
+// modifiers, the Linux console's and rxvt's forms, Alt as an ESC prefix, modifyOtherKeys
+// (CSI 27;m;c~), kitty and fixterms CSI u, SGR (1006), urxvt (1015) and X10 mouse.
+// An unknown or malformed sequence is dropped whole: none of its bytes become typed text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_event.h"
+
+namespace platform {
+
+class InputDecoder {
+public:
+    // A paste's text is kept up to this many bytes; the rest is dropped, and the paste
+    // still ends at its closing sequence.
+    static constexpr size_t kMaxPasteBytes = size_t(1) << 20;
+    // A sequence longer than this is not one we know: it is skipped to its final byte.
+    static constexpr size_t kMaxSequenceBytes = 256;
+    // Quiet after a lone ESC before it counts as the Esc key.
+    static constexpr int kEscTimeoutMs = 50;
+    // Quiet after a started sequence (ESC [ ..., a split UTF-8 character) before it is dropped.
+    static constexpr int kSequenceTimeoutMs = 500;
+    // Quiet inside a paste before the paste is taken as ended (its closing sequence lost).
+    static constexpr int kPasteTimeoutMs = 2000;
+
+    // Decodes bytes, split anywhere, and appends the events they complete to out.
+    void feed(std::string_view bytes, std::vector<InputEvent>& out);
+
+    // How long the input may stay quiet before flushTimeout() is due: -1 when nothing is
+    // pending (then the backend waits without a timeout).
+    int timeoutMs() const;
+
+    // The input stayed quiet for timeoutMs(): a lone ESC is the Esc key (ESC [ and ESC O
+    // are Alt+[ and Alt+O), an unfinished sequence is dropped, an unfinished UTF-8
+    // character is U+FFFD and an unterminated paste is delivered as it stands.
+    void flushTimeout(std::vector<InputEvent>& out);
+
+    // Whether nothing is pending.
+    bool idle() const { return timeoutMs() < 0; }
+
+private:
+    // Each parser looks at the start of `in` and returns the bytes it consumed, or 0 when
+    // `in` ends before the item does (then nothing has been appended to out).
+    size_t parseOne(std::string_view in, std::vector<InputEvent>& out);
+    size_t parseEscape(std::string_view in, std::vector<InputEvent>& out);
+    size_t parseCsi(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
+    size_t parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
+    size_t parseX10Mouse(std::string_view in, size_t start, std::vector<InputEvent>& out);
+    size_t consumePaste(std::string_view in, std::vector<InputEvent>& out);
+    size_t skipLongSequence(std::string_view in);
+
+    void mouse(int cb, int x, int y, bool release, std::vector<InputEvent>& out);
+    void appendPaste(std::string_view bytes);
+    void endPaste(std::vector<InputEvent>& out);
+
+    std::string pending_;  // bytes of an item not complete yet (at most kMaxSequenceBytes + a few)
+    bool skipping_ = false;  // inside an over-long sequence, dropping bytes to its final byte
+    bool inPaste_ = false;
+    size_t pasteMatched_ = 0;  // bytes of the closing ESC [ 201 ~ seen so far
+    std::string paste_;
+    MouseButton held_ = MouseButton::None;  // for X10 releases, which do not say which button
+};
+
+}  // namespace platform

@@ -1,0 +1,238 @@
+// Host file calls with fault injection; see host_io.h.
+#include "kernel/host_io.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kOpCount = static_cast<size_t>(FileOp::Truncate) + 1;
+
+struct ArmedFault {
+    int remaining = 0;  // calls until it fires; 0 when disarmed
+    int error = 0;
+};
+
+struct FaultState {
+    std::array<int, kOpCount> calls{};
+    std::array<ArmedFault, kOpCount> fail{};
+    ArmedFault shortWrite;
+    int errorAfterShortWrite = 0;  // the write after a short one fails with this
+};
+
+FaultState& Faults()
+{
+    static FaultState state;
+    return state;
+}
+
+// Counts a call of op; returns the error it must fail with, or 0 to go ahead.
+int NextCall(FileOp op)
+{
+    FaultState& f = Faults();
+    size_t i = static_cast<size_t>(op);
+    ++f.calls[i];
+    ArmedFault& armed = f.fail[i];
+    if (armed.remaining > 0 && --armed.remaining == 0)
+        return armed.error;
+    return 0;
+}
+
+enum class WriteFault { None, Fail, Short };
+
+WriteFault NextWrite(int& error)
+{
+    FaultState& f = Faults();
+    error = NextCall(FileOp::Write);
+    if (error != 0)
+        return WriteFault::Fail;
+    if (f.errorAfterShortWrite != 0) {
+        error = f.errorAfterShortWrite;
+        f.errorAfterShortWrite = 0;
+        return WriteFault::Fail;
+    }
+    if (f.shortWrite.remaining > 0 && --f.shortWrite.remaining == 0) {
+        f.errorAfterShortWrite = f.shortWrite.error;
+        return WriteFault::Short;
+    }
+    return WriteFault::None;
+}
+
+// Runs a host call that may be faulted: fails with the injected error, or calls through.
+template <class Call>
+int Guarded(FileOp op, Call call)
+{
+    if (int error = NextCall(op); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return call();
+}
+
+}  // namespace
+
+void FileFaults::Reset()
+{
+    Faults() = FaultState{};
+}
+
+void FileFaults::FailNth(FileOp op, int n, int error)
+{
+    Faults().fail[static_cast<size_t>(op)] = ArmedFault{n, error};
+}
+
+void FileFaults::ShortWriteNth(int n, int error)
+{
+    Faults().shortWrite = ArmedFault{n, error};
+}
+
+int FileFaults::Calls(FileOp op)
+{
+    return Faults().calls[static_cast<size_t>(op)];
+}
+
+namespace hostio {
+
+int Open(const std::string& path, int flags, mode_t mode)
+{
+    FileOp op = (flags & O_CREAT) ? FileOp::Create : FileOp::Open;
+    return Guarded(op, [&] {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    });
+}
+
+int CreateTemporary(const std::string& folder, std::string& tempPath)
+{
+    std::string pattern = folder;
+    if (pattern.empty() || pattern.back() != '/')
+        pattern += '/';
+    pattern += ".tavro-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp creates with O_EXCL and mode 0600: nobody else sees the text before it is
+    // complete, and an existing file is never opened by mistake.
+    int fd = Guarded(FileOp::Create, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+    if (fd >= 0)
+        tempPath.assign(name.data());
+    return fd;
+}
+
+size_t Read(int fd, void* buffer, size_t count, off_t offset)
+{
+    auto* p = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        if (int error = NextCall(FileOp::Read); error != 0) {
+            errno = error;
+            return done;
+        }
+        ssize_t n = offset >= 0 ? ::pread(fd, p + done, count - done, offset + static_cast<off_t>(done))
+                                : ::read(fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return done;
+        }
+        if (n == 0) {
+            errno = 0;
+            return done;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+size_t Write(int fd, const void* buffer, size_t count, off_t offset)
+{
+    const auto* p = static_cast<const char*>(buffer);
+    size_t done = 0;
+    // A zero-byte write is still one call, so that its fault can be injected like any other.
+    do {
+        int error = 0;
+        WriteFault fault = NextWrite(error);
+        if (fault == WriteFault::Fail) {
+            errno = error;
+            return done;
+        }
+        size_t ask = count - done;
+        if (fault == WriteFault::Short)
+            ask /= 2;
+        ssize_t n = offset >= 0 ? ::pwrite(fd, p + done, ask, offset + static_cast<off_t>(done))
+                                : ::write(fd, p + done, ask);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return done;
+        }
+        done += static_cast<size_t>(n);
+        if (n == 0 && ask > 0) {
+            errno = EIO;  // no progress and no error: give up rather than spin
+            return done;
+        }
+    } while (done < count);
+    return done;
+}
+
+int Sync(int fd)
+{
+    return Guarded(FileOp::Sync, [&] { return ::fsync(fd); });
+}
+
+int Close(int fd)
+{
+    if (int error = NextCall(FileOp::Close); error != 0) {
+        // The descriptor is released all the same, as a failed close(2) does on Linux.
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int Rename(const std::string& from, const std::string& to)
+{
+    return Guarded(FileOp::Rename, [&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+int Truncate(int fd, off_t length)
+{
+    return Guarded(FileOp::Truncate, [&] {
+        int r;
+        do {
+            r = ::ftruncate(fd, length);
+        } while (r < 0 && errno == EINTR);
+        return r;
+    });
+}
+
+}  // namespace hostio
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+}  // namespace platform

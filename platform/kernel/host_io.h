@@ -1,0 +1,90 @@
+// The host file calls through which the kernel does all its file input and output, and the
+// test hook that makes any one of them fail (FileFaults). Everything here returns POSIX
+// results (-1 and errno on failure); the Windows-style API in kernel/file.cpp sits on top.
+//
+// Reads and writes move the whole count unless an error or end of file stops them, so a
+// short count always comes with a reason (errno, or 0 for end of file).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// The host calls a test can make fail.
+enum class FileOp {
+    Open,      // opening an existing file (no creation)
+    Create,    // creating a file (the save's new file, or a create flag)
+    Read,
+    Write,     // one write(2) call; ShortWriteNth makes one write partial
+    Sync,      // fsync of a file or a folder
+    Close,
+    Rename,
+    Truncate,
+};
+
+// Test-only fault injection for the kernel's file layer. Calls are counted per operation
+// from the last Reset(); a fault fires once, on the nth call from then (1-based), and
+// disarms itself. Single-threaded, like the rest of the platform.
+class FileFaults {
+public:
+    // Clears every armed fault and every call count.
+    static void Reset();
+    // The nth call of op from now fails with error (for example ENOSPC or EIO), having done
+    // nothing.
+    static void FailNth(FileOp op, int n, int error);
+    // The nth write from now writes only half its bytes (rounded down) and reports that
+    // count; the write call after it then fails with error, as on a disk that just filled.
+    static void ShortWriteNth(int n, int error);
+    // How many calls of op were made since Reset() (counting faulted ones).
+    static int Calls(FileOp op);
+};
+
+namespace hostio {
+
+// open(2) with O_CLOEXEC added; counted as Create when flags hold O_CREAT, else Open.
+int Open(const std::string& path, int flags, mode_t mode = 0);
+// Creates a new file "<folder>/.tavro-XXXXXX" exclusively with mode 0600 (Create).
+// On success stores its path in tempPath and returns the descriptor.
+int CreateTemporary(const std::string& folder, std::string& tempPath);
+// Reads count bytes at the file position (or at offset when offset >= 0). Returns the
+// bytes read; fewer than count means end of file (errno 0) or an error (errno set).
+size_t Read(int fd, void* buffer, size_t count, off_t offset = -1);
+// Writes count bytes at the file position (or at offset when offset >= 0). Returns the
+// bytes written; fewer than count means an error, whose errno is set.
+size_t Write(int fd, const void* buffer, size_t count, off_t offset = -1);
+int Sync(int fd);
+int Close(int fd);
+int Rename(const std::string& from, const std::string& to);
+int Truncate(int fd, off_t length);
+
+}  // namespace hostio
+
+// Owns a descriptor; closes it unchecked when dropped. Use Release() and hostio::Close
+// where the close result matters.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// The window manager's process-wide state, shared by window.cpp, message_loop.cpp and
+// compositor.cpp only. Everything else goes through window.h or the API.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/cell.h"
+#include "user/window.h"
+
+namespace platform {
+
+struct WindowClassInfo {
+    std::u16string name;
+    WNDPROC proc = nullptr;
+    PaintFn paint = nullptr;
+    UINT style = 0;
+};
+
+struct LastClick {
+    std::chrono::steady_clock::time_point time{};
+    int x = -1;
+    int y = -1;
+    MouseButton button = MouseButton::None;
+};
+
+struct WindowManager {
+    std::vector<std::unique_ptr<Window>> slots;  // index + 1 is the low part of an HWND
+    uintptr_t generation = 0;
+    std::vector<HWND> topLevel;  // z-order, last on top
+    std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
+    bool builtinsRegistered = false;
+
+    std::deque<MSG> queue;
+    bool quitPending = false;
+    int quitCode = 0;
+    bool hungUp = false;
+
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    uint8_t modifiers = 0;  // as of the input message being handled
+    uint8_t buttons = 0;    // bit 0 left, 1 middle, 2 right: held down
+    POINT mouse{};
+    LastClick lastClick;
+
+    bool frameDirty = true;
+    CellScreen frame;
+};
+
+WindowManager& WM();
+
+}  // namespace platform
