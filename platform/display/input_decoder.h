@@ -7,6 +7,8 @@
 // modifiers, the Linux console's and rxvt's forms, Alt as an ESC prefix, modifyOtherKeys
 // (CSI 27;m;c~), kitty and fixterms CSI u, SGR (1006), urxvt (1015) and X10 mouse.
 // An unknown or malformed sequence is dropped whole: none of its bytes become typed text.
+// So are control strings (OSC, DCS, APC: terminal replies), whatever their length;
+// ESC ] with nothing after it before the Esc timeout is Alt+] instead.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +58,7 @@ private:
     size_t parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
     size_t parseX10Mouse(std::string_view in, size_t start, std::vector<InputEvent>& out);
     size_t consumePaste(std::string_view in, std::vector<InputEvent>& out);
+    size_t consumeString(std::string_view in);
     size_t skipLongSequence(std::string_view in);
 
     void mouse(int cb, int x, int y, bool release, std::vector<InputEvent>& out);
@@ -64,6 +67,8 @@ private:
 
     std::string pending_;  // bytes of an item not complete yet (at most kMaxSequenceBytes + a few)
     bool skipping_ = false;  // inside an over-long sequence, dropping bytes to its final byte
+    bool inString_ = false;  // inside a control string, dropping bytes to its terminator
+    bool stringIsOsc_ = false;  // an OSC string may also end with BEL
     bool inPaste_ = false;
     size_t pasteMatched_ = 0;  // bytes of the closing ESC [ 201 ~ seen so far
     std::string paste_;

@@ -15,7 +15,10 @@
 #define OPEN_ALWAYS 4
 #define TRUNCATE_EXISTING 5
 
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
@@ -41,6 +44,7 @@
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_DISK_FULL 112
 #define ERROR_ALREADY_EXISTS 183
+#define ERROR_CANCELLED 1223
 
 typedef struct _SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -50,6 +54,14 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 
+// Opening (OPEN_EXISTING, OPEN_ALWAYS, CREATE_NEW) never blocks and gives only regular
+// files: a directory, FIFO, socket or device fails as INVALID_HANDLE_VALUE.
+// GENERIC_WRITE with CREATE_ALWAYS is a save that never loses the previous file: the
+// writes go aside, and CloseHandle puts them in the file's place at once (through symbolic
+// links, keeping its permissions), returning TRUE only when they landed. Closing such a
+// handle after a failed write call, or without any write call, leaves the file exactly as
+// it was and returns FALSE. A directory, FIFO, socket, device or a file this process may
+// not write (or that has no write permission bit) is refused at once.
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
@@ -57,12 +69,15 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
               LPOVERLAPPED lpOverlapped);
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+// Without lpFileSizeHigh, a size that does not fit 32 bits fails (INVALID_FILE_SIZE).
 DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod);
 BOOL SetEndOfFile(HANDLE hFile);
 BOOL FlushFileBuffers(HANDLE hFile);
 BOOL CloseHandle(HANDLE hObject);
 BOOL DeleteFileW(LPCWSTR lpFileName);
+// INVALID_FILE_ATTRIBUTES when the path names nothing (following symbolic links).
+DWORD GetFileAttributesW(LPCWSTR lpFileName);
 DWORD GetLastError(void);
 void SetLastError(DWORD dwErrCode);
 

@@ -198,6 +198,7 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
 #define CBN_SELCHANGE 1
+#define CB_ERR (-1)
 
 // Dialog styles, codes and messages.
 #define DS_SETFONT 0x0040

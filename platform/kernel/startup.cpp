@@ -1,9 +1,47 @@
-// Process start-up: main() builds the command line and calls WinMain.
+// Process start-up: main() checks that it runs in a terminal, joins its arguments into the
+// command line, engages the terminal and calls WinMain; the terminal is restored when
+// WinMain returns (and on every other way out, see display/terminal_modes.h).
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 #include <windows.h>
+
+#include "display/terminal_display.h"
+#include "kernel/path_conversion.h"
+#include "user/window.h"
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    std::setlocale(LC_ALL, "");
+
+    // Refuse before touching anything: a program that draws a screen and reads keys has
+    // nothing to do when its input or output goes elsewhere.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "tavro: standard input and output must be a terminal\n");
+        return 1;
+    }
+
+    // The arguments joined by single spaces; bytes that are not UTF-8 survive as lone
+    // surrogates, so any file name given can be opened.
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            arguments += ' ';
+        arguments += argv[i];
+    }
+    std::u16string commandLine = platform::FromHostBytes(arguments);
+
+    std::string error;
+    std::unique_ptr<platform::TerminalDisplay> display = platform::TerminalDisplay::Open(error);
+    if (!display) {
+        std::fprintf(stderr, "tavro: %s\n", error.c_str());
+        return 1;
+    }
+    platform::SetDisplay(display.get());
+    int result = WinMain(platform::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
+    platform::SetDisplay(nullptr);
+    return result;
 }

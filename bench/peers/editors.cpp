@@ -1,0 +1,115 @@
+// The lineup of editors with their keys for typing and quitting, and their versions.
+#include "editors.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace peers {
+namespace {
+
+std::string PathOf(const std::vector<std::string>& env)
+{
+    for (const auto& e : env) {
+        if (e.starts_with("PATH="))
+            return e.substr(5);
+    }
+    return "/usr/bin:/bin";
+}
+
+bool OnPath(const std::string& program, const std::string& path)
+{
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+}  // namespace
+
+std::string FirstLineOf(const std::string& shellCommand)
+{
+    // A throw-away HOME keeps version queries from creating files in the real one.
+    std::string command = "cd /tmp && HOME=/nonexistent " + shellCommand + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    char line[512] = {};
+    std::string first;
+    if (std::fgets(line, sizeof line, pipe))
+        first = line;
+    while (std::fgets(line, sizeof line, pipe)) {
+    }
+    ::pclose(pipe);
+    return Trim(first);
+}
+
+Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
+                   const std::vector<std::string>& env)
+{
+    Lineup lineup;
+    std::string path = PathOf(env);
+
+    if (::access(tavroBinary.c_str(), X_OK) == 0) {
+        Editor tavro;
+        tavro.name = "tavro";
+        tavro.role = Role::Subject;
+        tavro.command = {tavroBinary};
+        // File menu (Alt+F), then its Exit item; the unsaved-changes box is answered No.
+        tavro.quit = {{"", "\x1b" "f"}, {"Exit", "x"}};
+        tavro.prompts = {{"Save current changes", "n"}};
+        std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
+        tavro.version = "tavro " + (commit.empty() ? std::string("(commit unknown)") : commit);
+        lineup.editors.push_back(tavro);
+    } else {
+        lineup.missing.push_back("tavro: no program at " + tavroBinary);
+    }
+
+    struct Known {
+        Editor editor;
+        std::string versionCommand;
+    };
+    std::vector<Known> known = {
+        {{"nano", Role::Peer, {"nano"}, "", {{"", "\x18"}}, {{"Save modified buffer", "n"}},
+          {}, ""},
+         "nano --version | head -1"},
+        // vim reads its defaults.vim when there is no vimrc, as a first-time user gets.
+        {{"vim", Role::Peer, {"vim"}, "i", {{"", "\x1b"}, {"", ":q!\r"}}, {}, {}, ""},
+         "vim --version | head -1"},
+        // Go's runtime reads the clock with RDTSCP when the processor offers it; valgrind's
+        // model of the processor offers it even where the host lacks it and then cannot run
+        // it, so micro is told not to use it under valgrind.
+        {{"micro", Role::Peer, {"micro"}, "", {{"", "\x11"}}, {{"Save changes to", "n"}},
+          {"GODEBUG=cpu.rdtscp=off"}, ""},
+         "micro -version | head -1"},
+        {{"mg", Role::Peer, {"mg"}, "", {{"", "\x18\x03"}},
+          {{"Save file", "n"}, {"really exit", "yes\r"}}, {}, ""},
+         "echo mg $(dpkg-query -W -f='${Version}' mg) '(Debian package)'"},
+        {{"head", Role::Baseline, {"head"}, "", {}, {}, {}, ""}, "head --version | head -1"},
+    };
+    for (auto& k : known) {
+        if (!OnPath(k.editor.command[0], path)) {
+            lineup.missing.push_back(k.editor.name + ": not installed");
+            continue;
+        }
+        k.editor.version = FirstLineOf(k.versionCommand);
+        if (k.editor.name == "micro" && k.editor.version.starts_with("Version: "))
+            k.editor.version = "micro " + k.editor.version.substr(9);
+        lineup.editors.push_back(k.editor);
+    }
+    return lineup;
+}
+
+}  // namespace peers

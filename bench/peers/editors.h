@@ -1,0 +1,49 @@
+// The editors compared: how each is started, how text is typed into it, how it is quit
+// without saving, and which version is installed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace peers {
+
+// A question an editor may ask while quitting, and the keys that answer "do not save".
+struct Prompt {
+    std::string text;
+    std::string reply;
+};
+
+// One quitting step: wait until `waitFor` is on screen (if set), then send `keys`. Steps
+// after the first also wait for the screen to fall quiet, so that a lone ESC is not read
+// as the start of a longer key sequence.
+struct QuitStep {
+    std::string waitFor;
+    std::string keys;
+};
+
+enum class Role { Subject, Peer, Baseline };
+
+struct Editor {
+    std::string name;
+    Role role = Role::Peer;
+    std::vector<std::string> command;  // program and fixed arguments; the file goes last
+    std::string beginTyping;           // keys that start inserting text ("i" in vim)
+    std::vector<QuitStep> quit;
+    std::vector<Prompt> prompts;
+    std::vector<std::string> valgrindEnv;  // extra "NAME=value" when run under valgrind
+    std::string version;
+};
+
+// The candidates in report order: tavro (at `tavroBinary`), nano, vim, micro, mg, and the
+// baseline `head`. Each entry says whether it was found; `missing` collects why not.
+struct Lineup {
+    std::vector<Editor> editors;
+    std::vector<std::string> missing;
+};
+Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
+                   const std::vector<std::string>& env);
+
+// Runs a shell command and returns its first line of output (empty if it failed).
+std::string FirstLineOf(const std::string& shellCommand);
+
+}  // namespace peers

@@ -1,0 +1,351 @@
+// The measured runs: what is sent, what is waited for, and what is read off the screen.
+#include "measure.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace peers {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How long to wait for things; everything is far slower under valgrind.
+struct Limits {
+    Clock::duration show;    // for the file to show
+    Clock::duration quiet;   // silence that counts as quiet
+    Clock::duration settle;  // silence between typed keys
+    Clock::duration echo;    // for one key's echo
+    Clock::duration exit;    // for quitting
+};
+
+Limits NativeLimits(const Settings& s) { return {10s, s.quiet, s.settle, 2s, 5s}; }
+Limits ValgrindLimits() { return {120s, 1s, 50ms, 30s, 60s}; }
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A fresh folder holding an empty HOME and a copy of the file; removed with the object.
+class RunFolder {
+public:
+    RunFolder(const Settings& settings, const TestFile& file)
+    {
+        static int counter = 0;
+        path_ = fs::path(settings.workDir) / ("run-" + std::to_string(++counter));
+        fs::create_directories(path_ / "home");
+        std::ofstream(path_ / file.name, std::ios::binary) << file.bytes;
+        env_ = settings.env;
+        for (auto& e : env_) {
+            if (e.starts_with("HOME="))
+                e = "HOME=" + (path_ / "home").string();
+        }
+    }
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string Path() const { return path_.string(); }
+    const std::vector<std::string>& Env() const { return env_; }
+
+private:
+    fs::path path_;
+    std::vector<std::string> env_;
+};
+
+Launch MakeLaunch(const std::vector<std::string>& prefix, const Editor& editor,
+                  const TestFile& file, const RunFolder& folder)
+{
+    Launch launch;
+    launch.argv = prefix;
+    launch.argv.insert(launch.argv.end(), editor.command.begin(), editor.command.end());
+    launch.argv.push_back(file.name);
+    launch.cwd = folder.Path();
+    launch.env = folder.Env();
+    if (!prefix.empty())
+        launch.env.insert(launch.env.end(), editor.valgrindEnv.begin(), editor.valgrindEnv.end());
+    return launch;
+}
+
+std::optional<Clock::time_point> WaitShown(PtyScreen& screen, const TestFile& file,
+                                           Clock::duration timeout)
+{
+    if (file.needle.empty())
+        return screen.WaitUntil([&] { return screen.AnyVisible(); }, timeout);
+    return screen.WaitUntil([&] { return screen.Contains(file.needle); }, timeout);
+}
+
+long PeakResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Quits without saving, answering the editor's questions; kills it if it will not go.
+bool Quit(PtyScreen& screen, const Editor& editor, const Limits& limits, std::string& error)
+{
+    bool first = true;
+    for (const auto& step : editor.quit) {
+        if (!first)
+            screen.WaitQuiet(150ms, limits.exit);
+        first = false;
+        if (!step.waitFor.empty() &&
+            !screen.WaitUntil([&] { return screen.Contains(step.waitFor); }, limits.exit)) {
+            error = "quitting: \"" + step.waitFor + "\" never showed";
+            screen.Kill();
+            return false;
+        }
+        screen.Send(step.keys);
+    }
+    std::vector<bool> answered(editor.prompts.size(), false);
+    auto deadline = Clock::now() + limits.exit;
+    while (!screen.WaitExit(0s)) {
+        auto left = deadline - Clock::now();
+        if (left <= 0s) {
+            error = "did not quit";
+            screen.Kill();
+            return false;
+        }
+        std::optional<size_t> asked;
+        screen.WaitUntil([&] {
+            if (screen.Closed())
+                return true;
+            for (size_t i = 0; i < editor.prompts.size(); ++i) {
+                if (!answered[i] && screen.Contains(editor.prompts[i].text)) {
+                    asked = i;
+                    return true;
+                }
+            }
+            return false;
+        }, std::min<Clock::duration>(left, 20ms));
+        if (asked) {
+            answered[*asked] = true;
+            screen.Send(editor.prompts[*asked].reply);
+        }
+    }
+    return true;
+}
+
+// The key typed as the i-th: consecutive keys always differ, so an echo is never mistaken
+// for the one before.
+char KeyAt(int i) { return static_cast<char>('a' + i % 26); }
+
+bool StepBack(const PtyScreen& screen, CursorPos& p)
+{
+    if (p.col > 0) {
+        --p.col;
+        return true;
+    }
+    if (p.row > 0) {
+        --p.row;
+        p.col = screen.Cols() - 1;  // the line wrapped
+        return true;
+    }
+    return false;
+}
+
+// The key just typed stands left of the cursor, and left of it (if a letter is there) the
+// key before: the typed letters are contiguous at the start of the first line, whether the
+// editor wraps the line, scrolls it, or shows a gutter or marker in front of it.
+bool EchoShown(const PtyScreen& screen, int i)
+{
+    CursorPos p = screen.Cursor();
+    if (!StepBack(screen, p) || screen.CellChar(p.row, p.col) != static_cast<char32_t>(KeyAt(i)))
+        return false;
+    if (i == 0 || !StepBack(screen, p))
+        return true;
+    char32_t before = screen.CellChar(p.row, p.col);
+    if (before >= U'a' && before <= U'z')
+        return before == static_cast<char32_t>(KeyAt(i - 1));
+    return true;
+}
+
+// Types the keys one by one, each after the echo of the one before and a short silence.
+bool TypeKeys(PtyScreen& screen, const Editor& editor, const Settings& settings,
+              const Limits& limits, std::vector<double>* roundTrips, std::string& error)
+{
+    if (!editor.beginTyping.empty()) {
+        screen.Send(editor.beginTyping);
+        screen.WaitQuiet(limits.quiet, limits.exit);
+    }
+    for (int i = 0; i < settings.keys; ++i) {
+        std::uint64_t before = screen.BytesOut();
+        auto sent = Clock::now();
+        screen.Send(std::string(1, KeyAt(i)));
+        auto echoed = screen.WaitUntil(
+            [&] { return screen.BytesOut() != before && EchoShown(screen, i); }, limits.echo);
+        if (!echoed) {
+            error = "no echo for key " + std::to_string(i + 1) + " ('" + KeyAt(i) + "')";
+            return false;
+        }
+        if (roundTrips)
+            roundTrips->push_back(Ms(*echoed - sent));
+        screen.WaitQuiet(limits.settle, limits.exit);
+    }
+    return true;
+}
+
+std::uint64_t ParseInstructions(const std::string& logPath)
+{
+    std::ifstream log(logPath);
+    std::string line;
+    while (std::getline(log, line)) {
+        auto at = line.find("I   refs:");
+        if (at == std::string::npos)
+            continue;
+        std::uint64_t value = 0;
+        for (char c : line.substr(at + 9)) {
+            if (c >= '0' && c <= '9')
+                value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return value;
+    }
+    return 0;
+}
+
+}  // namespace
+
+StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const Settings& settings)
+{
+    StartupSample sample;
+    Limits limits = NativeLimits(settings);
+    RunFolder folder(settings, file);
+    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    auto shown = WaitShown(screen, file, limits.show);
+    if (!shown) {
+        sample.error = "the file never showed";
+        screen.Kill();
+        return sample;
+    }
+    sample.firstMs = Ms(*shown - screen.Started());
+    if (!screen.WaitQuiet(limits.quiet, 5s)) {
+        sample.error = "the screen never fell quiet";
+        screen.Kill();
+        return sample;
+    }
+    sample.quietMs = Ms(screen.LastOutput() - screen.Started());
+    if (!screen.Closed())
+        sample.hwmKiB = PeakResidentKiB(screen.Pid());
+    sample.queries = screen.Queries();
+    sample.ok = Quit(screen, editor, limits, sample.error);
+    return sample;
+}
+
+TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Settings& settings)
+{
+    TypingSample sample;
+    Limits limits = NativeLimits(settings);
+    RunFolder folder(settings, file);
+    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    if (!WaitShown(screen, file, limits.show)) {
+        sample.error = "the file never showed";
+        return sample;
+    }
+    screen.WaitQuiet(limits.quiet, 5s);
+    std::uint64_t before = 0;
+    if (!editor.beginTyping.empty()) {
+        screen.Send(editor.beginTyping);
+        screen.WaitQuiet(limits.quiet, 5s);
+    }
+    before = screen.BytesOut();
+    Editor noPrelude = editor;
+    noPrelude.beginTyping.clear();
+    if (!TypeKeys(screen, noPrelude, settings, limits, &sample.roundTripMs, sample.error))
+        return sample;
+    screen.WaitQuiet(limits.quiet, 5s);
+    sample.bytesPerKey = static_cast<double>(screen.BytesOut() - before) / settings.keys;
+    sample.ok = Quit(screen, editor, limits, sample.error);
+    return sample;
+}
+
+InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file,
+                                      Scenario scenario, const Settings& settings,
+                                      const std::string& profile)
+{
+    InstructionSample sample;
+    Limits limits = ValgrindLimits();
+    RunFolder folder(settings, file);
+    std::string log = folder.Path() + "/valgrind.log";
+    std::vector<std::string> prefix = {settings.valgrind, "--log-file=" + log};
+    if (profile.empty()) {
+        prefix.insert(prefix.end(), {"--tool=cachegrind", "--cache-sim=no",
+                                     "--cachegrind-out-file=/dev/null"});
+    } else {
+        prefix.insert(prefix.end(), {"--tool=callgrind", "--callgrind-out-file=" + profile});
+    }
+    {
+        PtyScreen screen(MakeLaunch(prefix, editor, file, folder));
+        if (!WaitShown(screen, file, limits.show)) {
+            sample.error = "the file never showed under valgrind";
+            return sample;
+        }
+        screen.WaitQuiet(limits.quiet, limits.show);
+        if (scenario == Scenario::Type &&
+            !TypeKeys(screen, editor, settings, limits, nullptr, sample.error))
+            return sample;
+        if (scenario == Scenario::Idle)
+            screen.Pump(settings.idle);
+        screen.WaitQuiet(limits.quiet, limits.show);
+        if (!Quit(screen, editor, limits, sample.error))
+            return sample;
+    }
+    sample.instructions = ParseInstructions(log);
+    if (sample.instructions == 0) {
+        sample.error = "no instruction count in valgrind's log";
+        return sample;
+    }
+    sample.ok = true;
+    return sample;
+}
+
+int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
+{
+    Limits limits = NativeLimits(settings);
+    RunFolder folder(settings, file);
+    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    auto dump = [&](const std::string& what) {
+        std::cout << "---- " << what << " (" << screen.BytesOut() << " bytes so far, cursor "
+                  << screen.Cursor().row << "," << screen.Cursor().col << ")\n";
+        for (int row = 0; row < screen.Rows(); ++row)
+            std::cout << '|' << screen.RowText(row) << "|\n";
+    };
+    bool shown = WaitShown(screen, file, limits.show).has_value();
+    screen.WaitQuiet(limits.quiet, 5s);
+    dump(shown ? "opened" : "opened, but the file did not show");
+    for (const auto& q : screen.Queries())
+        std::cout << "query: " << q << '\n';
+    std::string error;
+    Settings few = settings;
+    few.keys = 3;
+    bool typed = TypeKeys(screen, editor, few, limits, nullptr, error);
+    dump(typed ? "typed 3 keys" : "typing failed: " + error);
+    for (const auto& step : editor.quit) {
+        screen.WaitQuiet(150ms, 5s);
+        if (!step.waitFor.empty())
+            screen.WaitUntil([&] { return screen.Contains(step.waitFor); }, 5s);
+        screen.Send(step.keys);
+        screen.WaitQuiet(limits.quiet, 5s);
+        dump("after quit keys");
+    }
+    for (const auto& prompt : editor.prompts) {
+        if (screen.WaitUntil([&] { return screen.Contains(prompt.text); }, 2s)) {
+            screen.Send(prompt.reply);
+            screen.WaitQuiet(limits.quiet, 5s);
+            dump("answered \"" + prompt.text + "\"");
+        }
+    }
+    auto status = screen.WaitExit(5s);
+    if (status)
+        std::cout << "exited, status " << *status << '\n';
+    else
+        std::cout << "still running\n";
+    return status ? 0 : 1;
+}
+
+}  // namespace peers

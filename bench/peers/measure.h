@@ -1,0 +1,64 @@
+// One measured run of one editor: start-up, typing, or an instruction count under
+// cachegrind. Each run gets a fresh folder with a copy of the file and an empty HOME.
+#pragma once
+
+#include "editors.h"
+#include "pty_screen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace peers {
+
+struct TestFile {
+    std::string name;    // file name inside the run folder
+    std::string title;   // how the report names it
+    std::string bytes;
+    std::string needle;  // the start of the first line; empty: wait for anything visible
+};
+
+struct Settings {
+    std::vector<std::string> env;  // HOME is replaced per run
+    std::string workDir;           // run folders are made (and removed) below it
+    std::string valgrind = "valgrind";
+    std::chrono::milliseconds quiet{200};  // no output this long: the screen is quiet
+    std::chrono::milliseconds settle{10};  // between typed keys, after the echo
+    int keys = 200;
+    std::chrono::seconds idle{10};
+};
+
+struct StartupSample {
+    bool ok = false;
+    std::string error;
+    double firstMs = 0;    // launch until the first line (or, for an empty file, anything) shows
+    double quietMs = 0;    // launch until the last output byte before the screen fell quiet
+    long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
+    std::vector<std::string> queries;
+};
+StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const Settings& settings);
+
+struct TypingSample {
+    bool ok = false;
+    std::string error;
+    std::vector<double> roundTripMs;  // one per key: sent until its echo is on screen
+    double bytesPerKey = 0;
+};
+TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Settings& settings);
+
+enum class Scenario { OpenQuit, Type, Idle };
+struct InstructionSample {
+    bool ok = false;
+    std::string error;
+    std::uint64_t instructions = 0;  // cachegrind's I refs for the whole run
+};
+// With `profile` set, runs callgrind instead and leaves its profile there.
+InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file,
+                                      Scenario scenario, const Settings& settings,
+                                      const std::string& profile = {});
+
+// A person's view of a session, for checking an editor's keys by hand: open, type a few
+// letters, quit, printing the screen after each step.
+int Probe(const Editor& editor, const TestFile& file, const Settings& settings);
+
+}  // namespace peers

@@ -1,0 +1,364 @@
+// tavro_peers: runs tavro, nano, vim, micro and mg side by side in pseudo-terminals and
+// writes bench/results/peers.md. Usage: tavro_peers [--runs N] [--only a,b] [--out FILE]
+// [--tavro PATH] [--no-instructions] [--instructions-only] [--idle SECONDS] [--probe EDITOR]
+// [--callgrind EDITOR]
+#include "measure.h"
+#include "report.h"
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#ifndef TAVRO_BINARY
+#define TAVRO_BINARY "build/tavro"
+#endif
+#ifndef TAVRO_SOURCE_DIR
+#define TAVRO_SOURCE_DIR "."
+#endif
+
+namespace {
+
+using namespace peers;
+namespace fs = std::filesystem;
+
+// Deterministic words of 2..9 letters, exactly `length` characters, no trailing space.
+class WordSource {
+public:
+    explicit WordSource(std::uint32_t seed) : state_(seed) {}
+    std::string Words(size_t length)
+    {
+        std::string text;
+        while (length - text.size() > 10) {
+            text += Word(2 + Next() % 8);
+            text += ' ';
+        }
+        text += Word(length - text.size());
+        return text;
+    }
+
+private:
+    std::uint32_t Next()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 16;
+    }
+    std::string Word(size_t n)
+    {
+        std::string w;
+        for (size_t i = 0; i < n; ++i)
+            w += static_cast<char>('a' + Next() % 26);
+        return w;
+    }
+    std::uint32_t state_;
+};
+
+constexpr size_t kFileBytes = 63999;
+constexpr size_t kLines = 839;
+constexpr size_t kNeedle = 40;
+
+// 839 lines of 75 or 76 characters and an LF each, 63,999 bytes in all.
+TestFile FileOfLines()
+{
+    WordSource words(20261215);
+    size_t longLines = kFileBytes - kLines * 76;  // lines of 76 characters plus LF
+    std::string bytes;
+    for (size_t i = 0; i < kLines; ++i) {
+        bool isLong = (i + 1) * longLines / kLines != i * longLines / kLines;
+        bytes += words.Words(isLong ? 76 : 75) + '\n';
+    }
+    return {"lines.txt", "63,999-byte file of 839 lines", bytes, bytes.substr(0, kNeedle)};
+}
+
+TestFile FileOfOneLine()
+{
+    WordSource words(64000);
+    std::string bytes = words.Words(kFileBytes - 1) + '\n';
+    return {"line.txt", "63,999-byte single line", bytes, bytes.substr(0, kNeedle)};
+}
+
+TestFile EmptyFile() { return {"empty.txt", "empty file", "", ""}; }
+
+std::vector<std::string> CleanEnvironment()
+{
+    std::vector<std::string> env = {
+        "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+        "HOME=/nonexistent",  // replaced per run
+        "TERM=xterm-256color",
+        "LANG=C.UTF-8",
+        "SHELL=/bin/sh",
+    };
+    for (const char* name : {"USER", "LOGNAME"}) {
+        if (const char* value = ::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
+    }
+    return env;
+}
+
+template <typename T>
+std::vector<T> Rotated(std::vector<T> items, size_t by)
+{
+    if (!items.empty())
+        std::rotate(items.begin(), items.begin() + static_cast<long>(by % items.size()),
+                    items.end());
+    return items;
+}
+
+struct Options {
+    int runs = 5;
+    std::set<std::string> only;
+    std::string out = std::string(TAVRO_SOURCE_DIR) + "/bench/results/peers.md";
+    std::string tavro = TAVRO_BINARY;
+    bool instructions = true;
+    bool timings = true;
+    int idleSeconds = 10;
+    std::string probe;
+    std::string profile;  // editor to run under callgrind instead of measuring
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw std::runtime_error(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--runs") {
+            options.runs = std::max(1, std::stoi(value()));
+        } else if (arg == "--only") {
+            std::stringstream names(value());
+            std::string name;
+            while (std::getline(names, name, ','))
+                options.only.insert(name);
+        } else if (arg == "--out") {
+            options.out = value();
+        } else if (arg == "--tavro") {
+            options.tavro = value();
+        } else if (arg == "--no-instructions") {
+            options.instructions = false;
+        } else if (arg == "--instructions-only") {
+            options.timings = false;
+        } else if (arg == "--idle") {
+            options.idleSeconds = std::max(1, std::stoi(value()));
+        } else if (arg == "--probe") {
+            options.probe = value();
+        } else if (arg == "--callgrind") {
+            options.profile = value();
+        } else {
+            std::cerr << "usage: tavro_peers [--runs N] [--only a,b] [--out FILE] [--tavro PATH]"
+                         " [--no-instructions]"
+                         " [--instructions-only] [--idle SECONDS] [--probe EDITOR]"
+                         " [--callgrind EDITOR]\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Active(const ReportInput& input, const Editor& e)
+{
+    return input.results.at(e.name).dropped.empty();
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void Progress(const std::string& line) { std::cerr << line << std::endl; }
+
+void MeasureStartups(ReportInput& input)
+{
+    for (int round = 0; round <= input.runs; ++round) {
+        bool warmUp = round == 0;
+        Progress(warmUp ? "start-up: warm-up round"
+                        : "start-up: round " + std::to_string(round) + " of " +
+                              std::to_string(input.runs));
+        for (size_t f = 0; f < input.files.size(); ++f) {
+            for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
+                // head scrolls the single line off the screen and shows nothing for an empty
+                // file: it is a baseline for the file of lines only.
+                if (!Active(input, editor) || (f != 0 && editor.role == Role::Baseline))
+                    continue;
+                EditorResults& r = input.results[editor.name];
+                StartupSample s = MeasureStartup(editor, input.files[f], input.settings);
+                for (const auto& q : s.queries) {
+                    if (std::find(r.queries.begin(), r.queries.end(), q) == r.queries.end())
+                        r.queries.push_back(q);
+                }
+                std::string what = "start-up, " + input.files[f].title + ": " + s.error;
+                if (!s.ok && warmUp) {
+                    r.dropped = what;
+                    Progress("  " + editor.name + " left out: " + what);
+                } else if (!s.ok) {
+                    r.failures.push_back(what);
+                } else if (!warmUp) {
+                    r.startup[f].push_back(s);
+                }
+            }
+        }
+    }
+}
+
+void MeasureTypings(ReportInput& input)
+{
+    for (int round = 0; round <= input.runs; ++round) {
+        bool warmUp = round == 0;
+        Progress(warmUp ? "typing: warm-up round"
+                        : "typing: round " + std::to_string(round) + " of " +
+                              std::to_string(input.runs));
+        for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
+            if (!Active(input, editor) || editor.role == Role::Baseline)
+                continue;
+            EditorResults& r = input.results[editor.name];
+            TypingSample s = MeasureTyping(editor, input.files[0], input.settings);
+            if (!s.ok) {
+                r.failures.push_back("typing: " + s.error);
+                Progress("  " + editor.name + ": typing failed: " + s.error);
+            } else if (!warmUp) {
+                r.typing.push_back(s);
+            }
+        }
+    }
+}
+
+void MeasureInstructionCounts(ReportInput& input)
+{
+    const std::pair<Scenario, const char*> scenarios[] = {
+        {Scenario::OpenQuit, "open + quit"}, {Scenario::Type, "type"}, {Scenario::Idle, "idle"}};
+    for (const auto& editor : input.editors) {
+        if (!Active(input, editor) || editor.role == Role::Baseline)
+            continue;
+        EditorResults& r = input.results[editor.name];
+        Progress("instructions: " + editor.name);
+        InstructionSample warm =
+            MeasureInstructions(editor, input.files[0], Scenario::OpenQuit, input.settings);
+        if (!warm.ok) {
+            r.failures.push_back("instructions, warm-up: " + warm.error);
+            continue;
+        }
+        for (const auto& [scenario, name] : scenarios) {
+            InstructionSample s =
+                MeasureInstructions(editor, input.files[0], scenario, input.settings);
+            if (!s.ok)
+                r.failures.push_back(std::string("instructions, ") + name + ": " + s.error);
+            Progress(std::string("  ") + name + ": " + std::to_string(s.instructions));
+            r.instructions[scenario] = s;
+        }
+    }
+}
+
+// Leaves callgrind profiles of opening and of typing in the current folder, to be read
+// with callgrind_annotate.
+int Profile(const Editor& editor, const ReportInput& input)
+{
+    const std::pair<Scenario, const char*> scenarios[] = {{Scenario::OpenQuit, "open"},
+                                                          {Scenario::Type, "type"}};
+    int status = 0;
+    for (const auto& [scenario, name] : scenarios) {
+        std::string out = fs::absolute("callgrind." + editor.name + "." + name + ".out");
+        InstructionSample s =
+            MeasureInstructions(editor, input.files[0], scenario, input.settings, out);
+        if (s.ok) {
+            std::cerr << name << ": " << s.instructions << " instructions, profile in " << out
+                      << '\n';
+        } else {
+            std::cerr << name << ": failed: " << s.error << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    try {
+        if (!ParseOptions(argc, argv, options))
+            return 2;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    auto begun = Clock::now();
+
+    char workTemplate[] = "/tmp/tavro-peers-XXXXXX";
+    if (!::mkdtemp(workTemplate)) {
+        std::cerr << "cannot make a work folder: " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    ReportInput input;
+    input.settings.env = CleanEnvironment();
+    input.settings.workDir = workTemplate;
+    input.settings.idle = std::chrono::seconds(options.idleSeconds);
+    input.runs = options.runs;
+    input.instructions = options.instructions;
+    input.timings = options.timings;
+    input.files = {FileOfLines(), FileOfOneLine(), EmptyFile()};
+    std::cerr << "files: " << input.files[0].bytes.size() << " and " << input.files[1].bytes.size()
+              << " bytes\n";
+
+    Lineup lineup = FindEditors(options.tavro, TAVRO_SOURCE_DIR, input.settings.env);
+    for (const auto& e : lineup.editors) {
+        if (options.only.empty() || options.only.count(e.name))
+            input.editors.push_back(e);
+    }
+    input.missing = lineup.missing;
+
+    // The comparison's own process and the editors it starts run at a raised priority
+    // where that is allowed, so that other work on the machine disturbs the timings less.
+    bool raised = ::setpriority(PRIO_PROCESS, 0, -10) == 0;
+    input.raisedPriority = raised;
+
+    int status = 0;
+    auto named = [&](const std::string& name) {
+        return std::find_if(input.editors.begin(), input.editors.end(),
+                            [&](const Editor& e) { return e.name == name; });
+    };
+    if (!options.probe.empty()) {
+        auto found = named(options.probe);
+        status = found == input.editors.end() ? 2 : Probe(*found, input.files[0], input.settings);
+    } else if (!options.profile.empty()) {
+        auto found = named(options.profile);
+        status = found == input.editors.end() ? 2 : Profile(*found, input);
+    } else {
+        for (const auto& e : input.editors) {
+            input.results[e.name].startup.resize(input.files.size());
+            std::cerr << "  " << e.name << ": " << e.version << '\n';
+        }
+        for (const auto& m : input.missing)
+            std::cerr << "  not measured: " << m << '\n';
+        input.loadBefore = LoadAverage();
+        if (options.timings) {
+            MeasureStartups(input);
+            MeasureTypings(input);
+        }
+        if (input.instructions)
+            MeasureInstructionCounts(input);
+        input.loadAfter = LoadAverage();
+        input.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+        std::string report = MakeReport(input);
+        fs::create_directories(fs::path(options.out).parent_path());
+        std::ofstream(options.out) << report;
+        std::cout << report;
+        std::cerr << "wrote " << options.out << '\n';
+    }
+    std::error_code ignored;
+    fs::remove_all(workTemplate, ignored);
+    return status;
+}

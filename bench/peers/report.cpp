@@ -1,0 +1,394 @@
+// Turns the samples into Markdown tables: each editor's median and min–max per figure, and
+// a last row with tavro's ratio to the best peer.
+#include "report.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+namespace peers {
+namespace {
+
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+std::optional<Spread> SpreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return Spread{median, values.front(), values.back()};
+}
+
+// Nearest-rank percentile.
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+std::string Fixed(double v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+std::string Ms(double v) { return Fixed(v, v < 10 ? 2 : 1); }
+std::string MiB(double kib) { return Fixed(kib / 1024.0, 2); }
+std::string Bytes(double v) { return Fixed(v, 1); }
+
+std::string Grouped(double v)
+{
+    bool negative = v < 0;
+    auto n = static_cast<unsigned long long>(std::llround(std::fabs(v)));
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return (negative ? "−" : "") + out;
+}
+
+std::string Millions(double v) { return Fixed(v / 1e6, 2) + " M"; }
+
+std::string FileOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CpuModel()
+{
+    std::istringstream cpuinfo(FileOf("/proc/cpuinfo"));
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.starts_with("model name")) {
+            auto colon = line.find(':');
+            return colon == std::string::npos ? line : line.substr(colon + 2);
+        }
+    }
+    return "unknown";
+}
+
+// One figure: a value per counted run for each editor, printed as median and min–max.
+struct Column {
+    std::string title;
+    std::function<std::vector<double>(const EditorResults&)> values;
+    std::function<std::string(double)> format;
+    bool ratio = true;  // a ratio of tavro to the best peer makes sense
+};
+
+// `spread` false prints the median alone (for figures measured once).
+void Table(std::ostream& out, const ReportInput& input, const std::vector<Column>& columns,
+           bool withBaseline, bool spread = true)
+{
+    out << "| Editor |";
+    for (const auto& c : columns)
+        out << ' ' << c.title << (spread ? ", median | min–max |" : " |");
+    out << "\n|---|";
+    for (size_t i = 0; i < columns.size(); ++i)
+        out << (spread ? "--:|:-:|" : "--:|");
+    out << '\n';
+
+    std::vector<std::optional<Spread>> tavro(columns.size());
+    std::vector<std::optional<std::pair<double, std::string>>> best(columns.size());
+    bool anyTavro = false;
+    for (const auto& editor : input.editors) {
+        if (editor.role == Role::Baseline && !withBaseline)
+            continue;
+        auto found = input.results.find(editor.name);
+        if (found == input.results.end())
+            continue;
+        const EditorResults& r = found->second;
+        out << "| " << editor.name << (editor.role == Role::Baseline ? " (baseline)" : "") << " |";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            auto values = SpreadOf(columns[i].values(r));
+            if (!values) {
+                out << (spread ? " — | — |" : " — |");
+                continue;
+            }
+            out << ' ' << columns[i].format(values->median) << " |";
+            if (spread) {
+                out << ' ' << columns[i].format(values->min) << "–"
+                    << columns[i].format(values->max) << " |";
+            }
+            if (editor.role == Role::Subject) {
+                tavro[i] = values;
+                anyTavro = true;
+            } else if (editor.role == Role::Peer &&
+                       (!best[i] || values->median < best[i]->first)) {
+                best[i] = std::pair(values->median, editor.name);
+            }
+        }
+        out << '\n';
+    }
+    if (!anyTavro)
+        return;
+    out << "| **tavro ÷ best peer** |";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        std::string ratio = "—";
+        std::string peer;
+        if (columns[i].ratio && tavro[i] && best[i] && best[i]->first > 0) {
+            ratio = "**" + Fixed(tavro[i]->median / best[i]->first, 2) + "**";
+            peer = "(" + best[i]->second + ")";
+        }
+        if (spread)
+            out << ' ' << ratio << " | " << peer << " |";
+        else
+            out << ' ' << ratio << (peer.empty() ? "" : " " + peer) << " |";
+    }
+    out << '\n';
+}
+
+std::vector<double> StartupValues(const EditorResults& r, size_t file,
+                                  double StartupSample::*field)
+{
+    std::vector<double> values;
+    if (file < r.startup.size()) {
+        for (const auto& s : r.startup[file])
+            values.push_back(s.*field);
+    }
+    return values;
+}
+
+std::vector<double> MemoryValues(const EditorResults& r, size_t file)
+{
+    std::vector<double> values;
+    if (file < r.startup.size()) {
+        for (const auto& s : r.startup[file]) {
+            if (s.hwmKiB >= 0)
+                values.push_back(static_cast<double>(s.hwmKiB));
+        }
+    }
+    return values;
+}
+
+std::vector<double> InstructionValue(const EditorResults& r, Scenario scenario, int keys)
+{
+    auto get = [&](Scenario s) -> std::optional<double> {
+        auto found = r.instructions.find(s);
+        if (found == r.instructions.end() || !found->second.ok)
+            return std::nullopt;
+        return static_cast<double>(found->second.instructions);
+    };
+    auto base = get(Scenario::OpenQuit);
+    if (scenario == Scenario::OpenQuit)
+        return base ? std::vector<double>{*base} : std::vector<double>{};
+    auto other = get(scenario);
+    if (!base || !other)
+        return {};
+    if (scenario == Scenario::Type)
+        return {(*other - *base) / keys};
+    return {*other - *base};
+}
+
+void Header(std::ostream& out, const ReportInput& input)
+{
+    char date[64];
+    std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    utsname host{};
+    ::uname(&host);
+
+    out << "# Tavro beside other editors\n\n";
+    out << "Measured " << date << " by `bench/peers/run` in " << Fixed(input.seconds / 60, 1)
+        << " minutes. Machine: " << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores (nproc), "
+        << CpuModel() << ", Linux " << host.release << "; load average " << input.loadBefore
+        << " at the start, " << input.loadAfter << " at the end"
+        << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "")
+        << ".\n\n";
+    out << "Versions:\n";
+    for (const auto& e : input.editors)
+        out << "- " << e.name << ": " << e.version << '\n';
+    for (const auto& m : input.missing)
+        out << "- not measured: " << m << '\n';
+    for (const auto& [name, r] : input.results) {
+        if (!r.dropped.empty())
+            out << "- left out: " << name << ": " << r.dropped << '\n';
+    }
+    out << '\n';
+
+    out << "Each editor runs in an 80x24 pseudo-terminal owned by the comparison "
+           "(TERM=xterm-256color, LANG=C.UTF-8, an empty HOME and a fresh copy of the file per "
+           "run, so every editor starts with its own defaults: vim reads its defaults.vim), "
+           "whose output is modelled by libvterm. The editors take turns, round-robin, the "
+           "order rotated each round; after one warm-up round there are "
+        << input.runs
+        << " counted runs, shown as median and min–max. The last row of each table is "
+           "tavro's median over the best peer's median (the peer named); `head` printing the "
+           "file is a baseline for what merely starting a program costs, not a peer.\n\n";
+}
+
+void StartupSections(std::ostream& out, const ReportInput& input)
+{
+    const auto& files = input.files;
+    for (size_t f = 0; f < files.size(); ++f) {
+        bool empty = files[f].needle.empty();
+        out << "## Start-up: " << files[f].title << "\n\n";
+        out << (empty ? "From launch until anything is on screen"
+                      : "From launch until the first line of the file is on screen")
+            << ", and until the last output byte before " << input.settings.quiet.count()
+            << " ms without output (the screen is quiet). Milliseconds.\n\n";
+        Table(out, input,
+              {{empty ? "first paint" : "first line",
+                [f](const EditorResults& r) {
+                    return StartupValues(r, f, &StartupSample::firstMs);
+                },
+                Ms},
+               {"quiet",
+                [f](const EditorResults& r) {
+                    return StartupValues(r, f, &StartupSample::quietMs);
+                },
+                Ms}},
+              f == 0);
+        out << '\n';
+    }
+}
+
+void MemorySection(std::ostream& out, const ReportInput& input)
+{
+    out << "## Peak memory\n\nVmHWM of the editor process, read from /proc just before "
+           "quitting, holding the file (MiB).\n\n";
+    std::vector<Column> memory;
+    for (size_t f = 0; f < input.files.size(); ++f) {
+        if (f == 1)
+            continue;  // the single line adds nothing the file of lines does not show
+        memory.push_back({input.files[f].title,
+                          [f](const EditorResults& r) { return MemoryValues(r, f); }, MiB,
+                          f == 0});
+    }
+    Table(out, input, memory, false);
+    out << '\n';
+}
+
+void TypingSection(std::ostream& out, const ReportInput& input)
+{
+    out << "## Typing\n\n" << input.settings.keys
+        << " letters typed at the start of the first line of the " << input.files[0].title
+        << " (vim: after `i`), one at a time: each is sent when the echo of the one before is "
+           "on the modelled screen and the output has paused for "
+        << input.settings.settle.count()
+        << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
+           "percentile within a run, then median and min–max over the runs, ms). Bytes: all "
+           "output while typing, divided by the keys.\n\n";
+    auto roundTrips = [](double p) {
+        return [p](const EditorResults& r) {
+            std::vector<double> v;
+            for (const auto& t : r.typing)
+                v.push_back(Percentile(t.roundTripMs, p));
+            return v;
+        };
+    };
+    Table(out, input,
+          {{"round trip", roundTrips(50), Ms},
+           {"p90", roundTrips(90), Ms},
+           {"bytes per key",
+            [](const EditorResults& r) {
+                std::vector<double> v;
+                for (const auto& t : r.typing)
+                    v.push_back(t.bytesPerKey);
+                return v;
+            },
+            Bytes}},
+          false);
+    out << '\n';
+}
+
+void InstructionSection(std::ostream& out, const ReportInput& input)
+{
+    int keys = input.settings.keys;
+    out << "## Instructions\n\nInstructions executed (`valgrind --tool=cachegrind "
+           "--cache-sim=no`, I refs) with the " << input.files[0].title
+        << ": open the file and quit; per typed key, (open, type " << keys
+        << " letters as above, quit without saving) minus (open and quit), over " << keys
+        << "; idle, (open, stay idle " << input.settings.idle.count()
+        << " s, quit) minus (open and quit), which is 0 for an editor that does nothing "
+           "while it waits. Counts hardly vary from run to run, so each is one run after a "
+           "warm-up run. micro runs with GODEBUG=cpu.rdtscp=off here: valgrind offers, but "
+           "cannot run, the RDTSCP instruction on this machine.\n\n";
+    Table(out, input,
+          {{"open + quit",
+            [](const EditorResults& r) { return InstructionValue(r, Scenario::OpenQuit, 0); },
+            Millions},
+           {"per typed key",
+            [keys](const EditorResults& r) { return InstructionValue(r, Scenario::Type, keys); },
+            Grouped},
+           {"idle " + std::to_string(input.settings.idle.count()) + " s",
+            [](const EditorResults& r) { return InstructionValue(r, Scenario::Idle, 0); },
+            Grouped, false}},
+          false, false);
+    out << '\n';
+}
+
+void QuerySection(std::ostream& out, const ReportInput& input)
+{
+    out << "## Terminal queries\n\nWhat each editor asked the terminal at start-up and how the "
+           "comparison answered (libvterm answers device attributes, cursor position, DECRQM "
+           "and DECRQSS itself; colours are those of a dark terminal).\n\n";
+    for (const auto& e : input.editors) {
+        auto found = input.results.find(e.name);
+        if (found == input.results.end())
+            continue;
+        out << "- " << e.name << ": ";
+        if (found->second.queries.empty()) {
+            out << "none\n";
+            continue;
+        }
+        for (size_t i = 0; i < found->second.queries.size(); ++i)
+            out << (i ? "; " : "") << '`' << found->second.queries[i] << '`';
+        out << '\n';
+    }
+}
+
+void FailureSection(std::ostream& out, const ReportInput& input)
+{
+    bool any = false;
+    for (const auto& [name, r] : input.results) {
+        for (const auto& f : r.failures) {
+            if (!any)
+                out << "\n## Failed runs (not counted)\n\n";
+            any = true;
+            out << "- " << name << ": " << f << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+std::string MakeReport(const ReportInput& input)
+{
+    std::ostringstream out;
+    Header(out, input);
+    if (input.timings) {
+        StartupSections(out, input);
+        MemorySection(out, input);
+        TypingSection(out, input);
+    }
+    if (input.instructions)
+        InstructionSection(out, input);
+    if (input.timings)
+        QuerySection(out, input);
+    FailureSection(out, input);
+    return out.str();
+}
+
+}  // namespace peers

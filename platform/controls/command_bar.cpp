@@ -1,0 +1,284 @@
+// The command bar control and the CommandBar_ functions (see command_bar.h).
+#include "controls/command_bar.h"
+
+#include <commctrl.h>
+
+#include <map>
+#include <memory>
+
+#include "display/canvas.h"
+#include "user/menu.h"
+#include "user/menu_tracking.h"
+#include "user/window.h"
+
+namespace platform {
+namespace {
+
+constexpr int kBarHeight = 1;
+constexpr int kFirstTitleX = 1;  // a cell of bar before the first title
+constexpr int kCloseWidth = 3;   // "[×]"
+
+// The bar's colours are the terminal's own, reversed, so the bar reads on any theme; the
+// active title is drawn the other way round.
+constexpr Style kBarStyle{Attr::Reverse};
+constexpr Style kActiveTitleStyle{Attr::None};
+
+class CommandBarState : public WindowState {
+public:
+    ~CommandBarState() override
+    {
+        if (menu)
+            DestroyMenu(menu);
+    }
+    HMENU menu = nullptr;
+    bool closeButton = false;
+    bool closePressed = false;  // the mouse went down on the close button and is held
+    int activeTitle = -1;
+};
+
+CommandBarState* BarState(HWND bar) { return GetWindowState<CommandBarState>(bar); }
+
+// Titles are drawn " Label " one after the other from kFirstTitleX; x in client cells.
+RECT TitleRectClient(CommandBarState& state, int index)
+{
+    Menu* m = FindMenu(state.menu);
+    if (!m || index < 0 || size_t(index) >= m->items.size())
+        return RECT{};
+    int x = kFirstTitleX;
+    for (int i = 0; i < index; ++i)
+        x += MenuLabelWidth(m->items[size_t(i)].text) + 2;
+    return RECT{x, 0, x + MenuLabelWidth(m->items[size_t(index)].text) + 2, kBarHeight};
+}
+
+RECT CloseRectClient(HWND bar)
+{
+    RECT client{};
+    GetClientRect(bar, &client);
+    return RECT{client.right - kCloseWidth, 0, client.right, kBarHeight};
+}
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+void PaintCommandBar(HWND bar, Canvas& canvas)
+{
+    CommandBarState* state = BarState(bar);
+    canvas.fill(U' ', kBarStyle);
+    if (!state)
+        return;
+    if (Menu* m = FindMenu(state->menu)) {
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            RECT r = TitleRectClient(*state, int(i));
+            bool active = int(i) == state->activeTitle;
+            Style style = active ? kActiveTitleStyle : kBarStyle;
+            if (!m->items[i].isEnabled())
+                style.attr = style.attr | Attr::Dim;
+            canvas.fill(r, U' ', style);
+            canvas.textWithMnemonic(r.left + 1, 0, MenuItemLabel(m->items[i].text), style);
+        }
+    }
+    if (state->closeButton) {
+        RECT r = CloseRectClient(bar);
+        Style style = state->closePressed ? kActiveTitleStyle : kBarStyle;
+        canvas.text(r.left, 0, UnicodeLines() ? std::u16string_view(u"[×]") : std::u16string_view(u"[X]"), style);
+    }
+}
+
+// The bar keeps its parent's width: the parent's window procedure is wrapped so that the
+// bar is resized before the parent's own WM_SIZE handler lays out the rest under it.
+std::map<HWND, WNDPROC>& WrappedParents()
+{
+    static std::map<HWND, WNDPROC> parents;
+    return parents;
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& parents = WrappedParents();
+    auto it = parents.find(hwnd);
+    WNDPROC original = it != parents.end() ? it->second : DefWindowProcW;
+    if (message == WM_SIZE) {
+        if (Window* w = FindWindowRecord(hwnd)) {
+            std::vector<HWND> children = w->children;
+            for (HWND child : children)
+                if (BarState(child))
+                    MoveWindow(child, 0, 0, LOWORD(lParam), kBarHeight, TRUE);
+        }
+    }
+    LRESULT result = original(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        parents.erase(hwnd);
+    return result;
+}
+
+void FollowParentWidth(HWND parent)
+{
+    Window* w = FindWindowRecord(parent);
+    if (!w || w->proc == ParentProc)
+        return;
+    WrappedParents()[parent] = w->proc;
+    w->proc = ParentProc;
+}
+
+void OnLeftButtonDown(HWND bar, int x, int y)
+{
+    CommandBarState* state = BarState(bar);
+    if (!state)
+        return;
+    if (state->closeButton && Inside(CloseRectClient(bar), x, y)) {
+        state->closePressed = true;
+        SetCapture(bar);
+        InvalidateFrame();
+        return;
+    }
+    RECT screen{};
+    GetWindowRect(bar, &screen);
+    int title = CommandBarTitleAt(bar, POINT{screen.left + x, screen.top + y});
+    if (title >= 0)
+        TrackMenuBar(bar, title, MenuStart::Popup, MenuInput::Mouse);
+}
+
+void OnLeftButtonUp(HWND bar, int x, int y)
+{
+    CommandBarState* state = BarState(bar);
+    if (!state || !state->closePressed)
+        return;
+    state->closePressed = false;
+    ReleaseCapture();
+    InvalidateFrame();
+    // Posted, not sent: closing may destroy this bar with its parent.
+    if (Inside(CloseRectClient(bar), x, y))
+        PostMessageW(GetParent(bar), WM_CLOSE, 0, 0);
+}
+
+LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        SetWindowState(bar, std::make_unique<CommandBarState>());
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        OnLeftButtonDown(bar, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnLeftButtonUp(bar, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        // While the close button is held, it looks pressed only with the pointer on it.
+        if (CommandBarState* state = BarState(bar); state && GetCapture() == bar && state->closeButton) {
+            state->closePressed = Inside(CloseRectClient(bar), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            InvalidateFrame();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (CommandBarState* state = BarState(bar))
+            state->closePressed = false;
+        return 0;
+    default:
+        return DefWindowProcW(bar, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterCommandBarClass() { RegisterPlatformClass(kCommandBarClassName, CommandBarProc, PaintCommandBar); }
+
+HWND FindCommandBar(HWND parent)
+{
+    Window* w = FindWindowRecord(parent);
+    if (!w)
+        return nullptr;
+    for (HWND child : w->children)
+        if (CommandBarState* state = BarState(child); state && FindMenu(state->menu))
+            return child;
+    return nullptr;
+}
+
+int CommandBarTitleCount(HWND bar)
+{
+    CommandBarState* state = BarState(bar);
+    Menu* m = state ? FindMenu(state->menu) : nullptr;
+    return m ? int(m->items.size()) : 0;
+}
+
+RECT CommandBarTitleRect(HWND bar, int index)
+{
+    CommandBarState* state = BarState(bar);
+    if (!state)
+        return RECT{};
+    RECT r = TitleRectClient(*state, index);
+    RECT screen{};
+    GetWindowRect(bar, &screen);
+    return RECT{r.left + screen.left, r.top + screen.top, r.right + screen.left, r.bottom + screen.top};
+}
+
+int CommandBarTitleAt(HWND bar, POINT screen)
+{
+    int count = CommandBarTitleCount(bar);
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    for (int i = 0; i < count; ++i) {
+        RECT r = CommandBarTitleRect(bar, i);
+        // Titles beyond the bar's right end are not shown, so they cannot be hit.
+        if (r.left < barRect.right && Inside(r, screen.x, screen.y))
+            return i;
+    }
+    return -1;
+}
+
+void SetCommandBarActiveTitle(HWND bar, int index)
+{
+    if (CommandBarState* state = BarState(bar); state && state->activeTitle != index) {
+        state->activeTitle = index;
+        InvalidateFrame();
+    }
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id)
+{
+    RECT client{};
+    if (!GetClientRect(parent, &client))
+        return nullptr;
+    HWND bar = CreateWindowExW(0, kCommandBarClassName.data(), u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                               kBarHeight, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+    if (bar)
+        FollowParentWidth(parent);
+    return bar;
+}
+
+BOOL CommandBar_InsertMenubarEx(HWND bar, HINSTANCE instance, LPCWSTR menuName, WORD)
+{
+    CommandBarState* state = BarState(bar);
+    if (!state || !menuName)
+        return FALSE;
+    HMENU menu = LoadMenuW(instance, menuName);
+    if (!menu)
+        return FALSE;
+    if (state->menu)
+        DestroyMenu(state->menu);
+    state->menu = menu;
+    InvalidateFrame();
+    return TRUE;
+}
+
+BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD)
+{
+    CommandBarState* state = BarState(bar);
+    if (!state)
+        return FALSE;
+    state->closeButton = true;
+    InvalidateFrame();
+    return TRUE;
+}
+
+int CommandBar_Height(HWND bar) { return BarState(bar) ? kBarHeight : 0; }
+
+HMENU CommandBar_GetMenu(HWND bar, WORD)
+{
+    CommandBarState* state = BarState(bar);
+    return state ? state->menu : nullptr;
+}

@@ -1,0 +1,135 @@
+// The edit control's per-window state and operations, shared by its files:
+//   edit.cpp          the window procedure: messages, keys, notifications
+//   edit_editing.cpp  changes to the text: capacity, undo and redo, clipboard, paste
+//   edit_view.cpp     columns, scrolling, caret motion, the mouse and the scroll bars
+//   edit_paint.cpp    drawing
+// The text model (edit_text.h) and the history (edit_undo.h) know nothing of the screen;
+// this object keeps the caret, the selection and the scroll position, and draws both.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "controls/edit_text.h"
+#include "controls/edit_undo.h"
+#include "display/input_event.h"
+#include "user/window.h"
+
+namespace platform {
+
+// The most text a control takes when EM_LIMITTEXT is given 0, and what it takes before
+// any EM_LIMITTEXT.
+constexpr size_t kEditMaxLimit = 0x7FFFFFFE;
+constexpr size_t kEditDefaultLimit = 32767;
+
+enum class SelectMode { Move, Extend };
+enum class Undoable { No, Yes };
+enum class Rounding { Down, Nearest };  // a column inside a wide character: before it, or the nearer side
+
+// What a message did to the text, for the notifications sent once the control is
+// consistent again (the parent may do anything in response, even send more messages).
+struct EditOutcome {
+    bool changed = false;    // EN_UPDATE
+    bool truncated = false;  // EN_MAXTEXT: an insertion was cut short at the capacity
+    bool noMemory = false;   // EN_ERRSPACE
+};
+
+enum class DragMode { None, Text, VerticalThumb, HorizontalThumb };
+
+// Where the client area's cells go: text, then a scroll bar column and row.
+struct EditLayout {
+    int textWidth = 0;
+    int textHeight = 0;
+    bool verticalBar = false;
+    bool horizontalBar = false;
+    int page() const { return textHeight > 1 ? textHeight - 1 : 1; }  // lines PgUp/PgDn move
+};
+
+// A scroll bar thumb, in cells of the track (the bar between its two arrows).
+struct Thumb {
+    int start = 0;
+    int length = 0;
+};
+Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition);
+
+class EditControl final : public WindowState {
+public:
+    EditControl(HWND hwnd, bool multiline);
+
+    const HWND hwnd;
+    EditText text;
+    UndoHistory history;
+    Selection sel;
+    size_t limit = kEditDefaultLimit;
+    HFONT font = nullptr;
+    bool focused = false;
+    char16_t pendingHigh = 0;  // a typed high surrogate waiting for its low half
+    int wantColumn = -1;       // the column Up and Down keep to, -1 when none
+    size_t topLine = 0;        // first line shown
+    int leftColumn = 0;        // first column shown
+    int width = 0;             // client size in cells
+    int height = 0;
+    DragMode drag = DragMode::None;
+    int thumbGrab = 0;  // where in the thumb the pointer holds it
+
+    bool multiline() const { return text.mode() == EditText::Lines::Broken; }
+    DWORD style() const;  // the window's current style bits
+
+    // ---- Changing the text (edit_editing.cpp) ----
+    // Replaces the selection with s, cut at the capacity without splitting a surrogate
+    // pair or CR LF; when nothing of a non-empty s fits the text stays as it is. The
+    // caret ends after the insertion.
+    void replaceSelection(std::u16string_view s, Grouping grouping, Undoable undoable, EditOutcome& out);
+    // Replaces [from, to) with s as one edit (no capacity check).
+    void replaceRange(size_t from, size_t to, std::u16string_view s, Grouping grouping, Undoable undoable,
+                      EditOutcome& out);
+    void setText(std::u16string_view s);  // WM_SETTEXT: no notification, history emptied
+    void typeCharacter(char16_t unit, EditOutcome& out);
+    void insertLineBreak(EditOutcome& out);
+    void backspace(EditOutcome& out);
+    void deleteForward(EditOutcome& out);
+    bool canUndo() const;
+    void undo(EditOutcome& out);
+    void redo(EditOutcome& out);
+    void copy();
+    void cut(EditOutcome& out);
+    void paste(EditOutcome& out);
+    void clear(EditOutcome& out);
+    void terminalPaste(std::u16string_view pasted, EditOutcome& out);
+    // The line break Enter and pastes insert: the text's own first one, or LF.
+    std::u16string_view lineBreak() const;
+
+    // ---- The view (edit_view.cpp) ----
+    EditLayout layout() const;
+    int columnOf(size_t pos) const;
+    size_t positionAtColumn(size_t line, int column, Rounding rounding) const;
+    int widestLine();  // columns of the widest line (cached between edits)
+    size_t maxTopLine() const;
+    int maxLeftColumn();
+    void scrollTo(size_t line, int column);  // clamped to the scroll range
+    void scrollBy(long lines, long columns);
+    void ensureCaretVisible();
+    // Records that [from, insertedEnd) now holds new text (removed: something went).
+    void noteEdit(size_t from, size_t insertedEnd, bool removed);
+    void moveCaret(size_t pos, SelectMode mode);
+    void setSelection(long start, long end);  // EM_SETSEL rules
+    bool handleNavigationKey(UINT vk, uint8_t mods);
+    void verticalScroll(int code, int position);    // WM_VSCROLL codes
+    void horizontalScroll(int code, int position);  // WM_HSCROLL codes
+    void wheel(int delta, bool horizontal);
+    void buttonDown(int x, int y, WPARAM flags, bool doubleClick);
+    void mouseMove(int x, int y);
+    void buttonUp();
+
+private:
+    int widest_ = 0;
+    bool widestValid_ = true;
+};
+
+// Draws the control (edit_paint.cpp).
+void PaintEdit(HWND hwnd, Canvas& canvas);
+
+}  // namespace platform

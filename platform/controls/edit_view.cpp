@@ -1,0 +1,438 @@
+// The edit control's view: columns, the scroll position, caret motion by keys, the mouse
+// and the scroll bars. Columns follow the drawing exactly (GlyphWidth, tab stops), so the
+// caret always stands where its character is drawn.
+#include <algorithm>
+
+#include "controls/edit_control.h"
+#include "display/glyphs.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWheelLines = 3;
+constexpr int kWheelColumns = 6;
+
+int Advance(int column, char32_t cp)
+{
+    if (cp == u'\t')
+        return (column / kTabWidth + 1) * kTabWidth;
+    return column + GlyphWidth(cp);
+}
+
+size_t CodePointLength(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+
+long Clamp(long v, long lo, long hi) { return std::max(lo, std::min(v, hi)); }
+
+}  // namespace
+
+Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition)
+{
+    if (track <= 0)
+        return Thumb{};
+    if (maxPosition == 0)
+        return Thumb{0, track};
+    double total = double(maxPosition) + double(visible);
+    int length = std::clamp(int(double(track) * double(visible) / total), 1, track);
+    int start = int((double(track - length) * double(std::min(position, maxPosition))) / double(maxPosition) + 0.5);
+    return Thumb{start, length};
+}
+
+EditControl::EditControl(HWND window, bool isMultiline)
+    : hwnd(window), text(isMultiline ? EditText::Lines::Broken : EditText::Lines::Single)
+{
+}
+
+DWORD EditControl::style() const
+{
+    Window* w = FindWindowRecord(hwnd);
+    return w ? w->style : 0;
+}
+
+EditLayout EditControl::layout() const
+{
+    EditLayout l;
+    DWORD s = style();
+    l.verticalBar = multiline() && (s & WS_VSCROLL) && width >= 2 && height >= 1;
+    l.horizontalBar = multiline() && (s & WS_HSCROLL) && height >= 2 && width >= 1;
+    l.textWidth = std::max(0, width - (l.verticalBar ? 1 : 0));
+    l.textHeight = multiline() ? std::max(0, height - (l.horizontalBar ? 1 : 0)) : std::min(height, 1);
+    return l;
+}
+
+int EditControl::columnOf(size_t pos) const
+{
+    size_t p = text.lineStart(text.lineOf(pos));
+    int column = 0;
+    while (p < pos) {
+        char32_t cp = text.codePointAt(p);
+        column = Advance(column, cp);
+        p += CodePointLength(cp);
+    }
+    return column;
+}
+
+size_t EditControl::positionAtColumn(size_t line, int column, Rounding rounding) const
+{
+    size_t p = text.lineStart(line), end = text.lineEnd(line);
+    int c = 0;
+    while (p < end) {
+        char32_t cp = text.codePointAt(p);
+        size_t np = p + CodePointLength(cp);
+        int nc = Advance(c, cp);
+        if (nc > column) {
+            bool after = rounding == Rounding::Nearest && (column - c) >= (nc - c + 1) / 2;
+            return after ? text.snap(np, Bias::Forward) : p;
+        }
+        c = nc;
+        p = np;
+    }
+    return end;
+}
+
+int EditControl::widestLine()
+{
+    if (!widestValid_) {
+        widest_ = 0;
+        for (size_t line = 0; line < text.lineCount(); ++line)
+            widest_ = std::max(widest_, columnOf(text.lineEnd(line)));
+        widestValid_ = true;
+    }
+    return widest_;
+}
+
+void EditControl::noteEdit(size_t from, size_t insertedEnd, bool removed)
+{
+    // Growing lines can only widen the widest; anything removed may have narrowed it,
+    // and it is measured again when next needed.
+    if (removed || !widestValid_) {
+        widestValid_ = false;
+        return;
+    }
+    size_t last = text.lineOf(insertedEnd);
+    for (size_t line = text.lineOf(from); line <= last; ++line)
+        widest_ = std::max(widest_, columnOf(text.lineEnd(line)));
+}
+
+size_t EditControl::maxTopLine() const
+{
+    size_t rows = size_t(std::max(1, layout().textHeight));
+    return text.lineCount() > rows ? text.lineCount() - rows : 0;
+}
+
+int EditControl::maxLeftColumn()
+{
+    // One column beyond the widest line, for the caret after its last character.
+    return std::max(0, widestLine() + 1 - std::max(1, layout().textWidth));
+}
+
+void EditControl::scrollTo(size_t line, int column)
+{
+    size_t top = std::min(line, maxTopLine());
+    int left = std::clamp(column, 0, maxLeftColumn());
+    if (top != topLine || left != leftColumn) {
+        topLine = top;
+        leftColumn = left;
+        InvalidateFrame();
+    }
+}
+
+void EditControl::scrollBy(long lines, long columns)
+{
+    long top = Clamp(long(topLine) + lines, 0, long(maxTopLine()));
+    scrollTo(size_t(top), int(Clamp(long(leftColumn) + columns, 0, long(maxLeftColumn()))));
+}
+
+void EditControl::ensureCaretVisible()
+{
+    EditLayout l = layout();
+    size_t rows = size_t(std::max(1, l.textHeight));
+    int columns = std::max(1, l.textWidth);
+    size_t line = text.lineOf(sel.caret);
+    int column = columnOf(sel.caret);
+    size_t top = std::min(topLine, maxTopLine());
+    if (line < top)
+        top = line;
+    else if (line >= top + rows)
+        top = line - rows + 1;
+    int left = std::min(leftColumn, maxLeftColumn());
+    if (column < left)
+        left = column;
+    else if (column >= left + columns)
+        left = column - columns + 1;
+    if (top != topLine || left != leftColumn) {
+        topLine = top;
+        leftColumn = left;
+        InvalidateFrame();
+    }
+}
+
+void EditControl::moveCaret(size_t pos, SelectMode mode)
+{
+    history.closeGroup();
+    pendingHigh = 0;
+    sel.caret = text.snap(pos, Bias::Backward);
+    if (mode == SelectMode::Move)
+        sel.anchor = sel.caret;
+    ensureCaretVisible();
+    InvalidateFrame();
+}
+
+void EditControl::setSelection(long start, long end)
+{
+    history.closeGroup();
+    pendingHigh = 0;
+    wantColumn = -1;
+    if (start < 0) {
+        sel.anchor = sel.caret;  // a start of -1 removes the selection, the caret stays
+    } else {
+        size_t size = text.size();
+        size_t e = end < 0 ? size : std::min(size_t(end), size);
+        sel.anchor = text.snap(std::min(size_t(start), size), Bias::Backward);
+        sel.caret = text.snap(e, Bias::Backward);
+    }
+    InvalidateFrame();
+}
+
+bool EditControl::handleNavigationKey(UINT vk, uint8_t mods)
+{
+    SelectMode mode = (mods & ModShift) ? SelectMode::Extend : SelectMode::Move;
+    bool ctrl = (mods & ModCtrl) != 0;
+    bool collapse = mode == SelectMode::Move && !sel.empty();
+    size_t caret = sel.caret;
+    size_t line = text.lineOf(caret);
+    auto vertical = [&](long delta) {
+        if (!multiline())
+            return;
+        if (wantColumn < 0)
+            wantColumn = columnOf(caret);
+        long target = Clamp(long(line) + delta, 0, long(text.lineCount()) - 1);
+        int column = wantColumn;
+        moveCaret(positionAtColumn(size_t(target), column, Rounding::Down), mode);
+        wantColumn = column;
+    };
+    switch (vk) {
+    case VK_LEFT:
+        wantColumn = -1;
+        if (ctrl)
+            moveCaret(text.wordLeft(caret), mode);
+        else
+            moveCaret(collapse ? sel.start() : text.prev(caret), mode);
+        return true;
+    case VK_RIGHT:
+        wantColumn = -1;
+        if (ctrl)
+            moveCaret(text.wordRight(caret), mode);
+        else
+            moveCaret(collapse ? sel.end() : text.next(caret), mode);
+        return true;
+    case VK_UP:
+        vertical(-1);
+        return true;
+    case VK_DOWN:
+        vertical(1);
+        return true;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        if (!multiline())
+            return true;
+        long page = layout().page();
+        if (vk == VK_PRIOR)
+            page = -page;
+        // The view moves by a page and the caret with it, keeping its place on screen.
+        scrollBy(page, 0);
+        vertical(page);
+        return true;
+    }
+    case VK_HOME:
+        wantColumn = -1;
+        moveCaret(ctrl ? 0 : text.lineStart(line), mode);
+        return true;
+    case VK_END:
+        wantColumn = -1;
+        moveCaret(ctrl ? text.size() : text.lineEnd(line), mode);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditControl::verticalScroll(int code, int position)
+{
+    long page = layout().page();
+    switch (code) {
+    case SB_LINEUP: scrollBy(-1, 0); break;
+    case SB_LINEDOWN: scrollBy(1, 0); break;
+    case SB_PAGEUP: scrollBy(-page, 0); break;
+    case SB_PAGEDOWN: scrollBy(page, 0); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: scrollTo(size_t(std::max(0, position)), leftColumn); break;
+    case SB_TOP: scrollTo(0, leftColumn); break;
+    case SB_BOTTOM: scrollTo(maxTopLine(), leftColumn); break;
+    default: break;
+    }
+}
+
+void EditControl::horizontalScroll(int code, int position)
+{
+    long page = std::max(1, layout().textWidth);
+    switch (code) {
+    case SB_LINELEFT: scrollBy(0, -1); break;
+    case SB_LINERIGHT: scrollBy(0, 1); break;
+    case SB_PAGELEFT: scrollBy(0, -page); break;
+    case SB_PAGERIGHT: scrollBy(0, page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: scrollTo(topLine, std::max(0, position)); break;
+    case SB_TOP: scrollTo(topLine, 0); break;
+    case SB_BOTTOM: scrollTo(topLine, maxLeftColumn()); break;
+    default: break;
+    }
+}
+
+void EditControl::wheel(int delta, bool horizontal)
+{
+    long notches = delta / WHEEL_DELTA;
+    if (notches == 0)
+        notches = delta > 0 ? 1 : delta < 0 ? -1 : 0;
+    // Wheel up shows earlier lines; a right tilt shows later columns.
+    if (horizontal)
+        scrollBy(0, notches * kWheelColumns);
+    else
+        scrollBy(-notches * kWheelLines, 0);
+}
+
+namespace {
+
+enum class BarPart { None, Text, LineBack, LineForward, PageBack, PageForward, Thumb };
+
+struct Hit {
+    BarPart part = BarPart::None;
+    bool vertical = false;
+    int trackPos = 0;  // the cell within the track
+};
+
+}  // namespace
+
+void EditControl::buttonDown(int x, int y, WPARAM flags, bool doubleClick)
+{
+    EditLayout l = layout();
+    Hit hit;
+    auto inBar = [&](bool vertical, int along, int length, int trackThumbStart, int trackThumbLength) {
+        hit.vertical = vertical;
+        if (length < 2) {
+            hit.part = BarPart::None;
+        } else if (along == 0) {
+            hit.part = BarPart::LineBack;
+        } else if (along == length - 1) {
+            hit.part = BarPart::LineForward;
+        } else {
+            hit.trackPos = along - 1;
+            hit.part = hit.trackPos < trackThumbStart                     ? BarPart::PageBack
+                       : hit.trackPos >= trackThumbStart + trackThumbLength ? BarPart::PageForward
+                                                                           : BarPart::Thumb;
+        }
+    };
+    if (l.verticalBar && x == width - 1 && y < l.textHeight) {
+        Thumb t = ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), topLine, maxTopLine());
+        inBar(true, y, l.textHeight, t.start, t.length);
+    } else if (l.horizontalBar && y == height - 1 && x < l.textWidth) {
+        Thumb t = ThumbOf(l.textWidth - 2, size_t(std::max(1, l.textWidth)), size_t(leftColumn),
+                          size_t(maxLeftColumn()));
+        inBar(false, x, l.textWidth, t.start, t.length);
+    } else if (x >= 0 && y >= 0 && x < l.textWidth && y < l.textHeight) {
+        hit.part = BarPart::Text;
+    }
+
+    switch (hit.part) {
+    case BarPart::None:
+        return;
+    case BarPart::Text: {
+        size_t line = std::min(topLine + size_t(y), text.lineCount() - 1);
+        size_t pos = positionAtColumn(line, leftColumn + x, Rounding::Nearest);
+        wantColumn = -1;
+        if (doubleClick) {
+            auto [a, b] = text.wordAt(pos);
+            moveCaret(a, SelectMode::Move);
+            moveCaret(b, SelectMode::Extend);
+            return;
+        }
+        moveCaret(pos, (flags & MK_SHIFT) ? SelectMode::Extend : SelectMode::Move);
+        drag = DragMode::Text;
+        SetCapture(hwnd);
+        return;
+    }
+    case BarPart::LineBack:
+        hit.vertical ? verticalScroll(SB_LINEUP, 0) : horizontalScroll(SB_LINELEFT, 0);
+        return;
+    case BarPart::LineForward:
+        hit.vertical ? verticalScroll(SB_LINEDOWN, 0) : horizontalScroll(SB_LINERIGHT, 0);
+        return;
+    case BarPart::PageBack:
+        hit.vertical ? verticalScroll(SB_PAGEUP, 0) : horizontalScroll(SB_PAGELEFT, 0);
+        return;
+    case BarPart::PageForward:
+        hit.vertical ? verticalScroll(SB_PAGEDOWN, 0) : horizontalScroll(SB_PAGERIGHT, 0);
+        return;
+    case BarPart::Thumb: {
+        Thumb t = hit.vertical ? ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), topLine, maxTopLine())
+                               : ThumbOf(l.textWidth - 2, size_t(std::max(1, l.textWidth)), size_t(leftColumn),
+                                         size_t(maxLeftColumn()));
+        thumbGrab = hit.trackPos - t.start;
+        drag = hit.vertical ? DragMode::VerticalThumb : DragMode::HorizontalThumb;
+        SetCapture(hwnd);
+        return;
+    }
+    }
+}
+
+void EditControl::mouseMove(int x, int y)
+{
+    EditLayout l = layout();
+    switch (drag) {
+    case DragMode::None:
+        return;
+    case DragMode::Text: {
+        // Beyond an edge the view scrolls a step on each movement.
+        long lines = y < 0 ? -1 : y >= l.textHeight ? 1 : 0;
+        long columns = x < 0 ? -1 : x >= l.textWidth ? 1 : 0;
+        if (lines || columns)
+            scrollBy(lines, columns);
+        int row = std::clamp(y, 0, std::max(0, l.textHeight - 1));
+        int col = std::clamp(x, 0, std::max(0, l.textWidth - 1));
+        size_t line = std::min(topLine + size_t(row), text.lineCount() - 1);
+        history.closeGroup();
+        sel.caret = positionAtColumn(line, leftColumn + col, Rounding::Nearest);
+        wantColumn = -1;
+        InvalidateFrame();
+        return;
+    }
+    case DragMode::VerticalThumb:
+    case DragMode::HorizontalThumb: {
+        bool vertical = drag == DragMode::VerticalThumb;
+        int track = (vertical ? l.textHeight : l.textWidth) - 2;
+        size_t maxPos = vertical ? maxTopLine() : size_t(maxLeftColumn());
+        size_t visible = size_t(std::max(1, vertical ? l.textHeight : l.textWidth));
+        Thumb t = ThumbOf(track, visible, 0, maxPos);
+        int free = track - t.length;
+        if (free <= 0)
+            return;
+        int along = (vertical ? y : x) - 1 - thumbGrab;
+        long pos = long((double(std::clamp(along, 0, free)) * double(maxPos)) / double(free) + 0.5);
+        if (vertical)
+            scrollTo(size_t(pos), leftColumn);
+        else
+            scrollTo(topLine, int(pos));
+        return;
+    }
+    }
+}
+
+void EditControl::buttonUp()
+{
+    if (drag == DragMode::None)
+        return;
+    drag = DragMode::None;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+}
+
+}  // namespace platform

@@ -1,0 +1,693 @@
+// Terminal input decoding (see input_decoder.h).
+#include "display/input_decoder.h"
+
+#include <utf8proc.h>
+
+#include <array>
+#include <cstring>
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+constexpr char kEsc = 0x1B;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr int kParamMax = 0x7FFFFF;  // saturates numbers; no code point or coordinate is larger
+
+bool Between(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
+
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); kitty adds Super 8,
+// Hyper 16, Meta 32 and lock states above. Meta counts as Alt; the rest is ignored.
+uint8_t ModsFromParam(int param)
+{
+    if (param < 2)
+        return ModNone;
+    int bits = param - 1;
+    uint8_t mods = ModNone;
+    if (bits & 1)
+        mods |= ModShift;
+    if (bits & (2 | 8 | 32))
+        mods |= ModAlt;
+    if (bits & 4)
+        mods |= ModCtrl;
+    return mods;
+}
+
+KeyEvent SpecialKey(unsigned vk, uint8_t mods) { return KeyEvent{vk, 0, mods}; }
+
+// Whether a code point named in a sequence, or decoded from UTF-8, is a character a key
+// can type. C1 controls are not (no key produces one), nor are surrogates.
+bool TypableCode(int64_t code)
+{
+    return code >= 0 && code <= 0x10FFFF && !(code >= 0x80 && code <= 0x9F) && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+// The key that types character c, with the modifiers held. A control character is
+// Ctrl with its letter; Ctrl with a letter produces the control character.
+KeyEvent KeyForChar(char32_t c, uint8_t mods)
+{
+    switch (c) {
+    case 0x08:
+    case 0x7F:
+        return KeyEvent{VK_BACK, 8, mods};
+    case 0x09:
+        return KeyEvent{VK_TAB, 9, mods};
+    case 0x0D:
+        return KeyEvent{VK_RETURN, 13, mods};
+    case 0x1B:
+        return KeyEvent{VK_ESCAPE, 27, mods};
+    case 0x00:
+        return KeyEvent{VK_SPACE, 0, uint8_t(mods | ModCtrl)};
+    case ' ':
+        return KeyEvent{VK_SPACE, (mods & ModCtrl) ? char32_t(0) : char32_t(' '), mods};
+    default:
+        break;
+    }
+    if (c < 0x20) {
+        // Ctrl+A..Ctrl+Z are 1..26; 28..31 are Ctrl with \ ] ^ _, which have no key code here.
+        unsigned vk = c <= 26 ? unsigned('A' + c - 1) : 0;
+        return KeyEvent{vk, c, uint8_t(mods | ModCtrl)};
+    }
+    if (c >= 'a' && c <= 'z') {
+        if (mods & ModCtrl)
+            return KeyEvent{unsigned(c - 32), c & 0x1F, mods};
+        return KeyEvent{unsigned(c - 32), (mods & ModShift) ? c - 32 : c, mods};
+    }
+    if (c >= 'A' && c <= 'Z')
+        return KeyEvent{unsigned(c), (mods & ModCtrl) ? (c & 0x1F) : c, mods};
+    if (c >= '0' && c <= '9')
+        return KeyEvent{unsigned(c), c, mods};
+    return KeyEvent{0, c, mods};
+}
+
+// Keys of CSI n ~ (xterm, VT220, the Linux console and rxvt agree on these numbers).
+unsigned TildeKey(int n)
+{
+    switch (n) {
+    case 1: case 7: return VK_HOME;
+    case 2: return VK_INSERT;
+    case 3: return VK_DELETE;
+    case 4: case 8: return VK_END;
+    case 5: return VK_PRIOR;
+    case 6: return VK_NEXT;
+    case 11: case 12: case 13: case 14: case 15: return unsigned(VK_F1 + (n - 11));
+    case 17: case 18: case 19: case 20: case 21: return unsigned(VK_F6 + (n - 17));
+    case 23: case 24: return unsigned(VK_F11 + (n - 23));
+    default: return 0;
+    }
+}
+
+// Keys named by a final letter: CSI [1;m] X and SS3 [m] X.
+unsigned LetterKey(char final)
+{
+    switch (final) {
+    case 'A': return VK_UP;
+    case 'B': return VK_DOWN;
+    case 'C': return VK_RIGHT;
+    case 'D': return VK_LEFT;
+    case 'H': return VK_HOME;
+    case 'F': return VK_END;
+    case 'P': return VK_F1;
+    case 'Q': return VK_F2;
+    case 'R': return VK_F3;
+    case 'S': return VK_F4;
+    default: return 0;
+    }
+}
+
+// The keypad's characters in application mode (SS3 j..y and X).
+char32_t KeypadChar(char final)
+{
+    if (final >= 'p' && final <= 'y')
+        return char32_t('0' + (final - 'p'));
+    switch (final) {
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    default: return 0;
+    }
+}
+
+// Parameters of a control sequence: up to 8, each with up to 4 ':' sub-parameters.
+struct CsiParams {
+    static constexpr int kMax = 8;
+    static constexpr int kSubMax = 4;
+    char prefix = 0;  // '<', '=', '>' or '?' when the sequence is a private one
+    int count = 0;
+    std::array<std::array<int, kSubMax>, kMax> values{};  // -1 where omitted
+
+    int get(int index, int def, int sub = 0) const
+    {
+        if (index >= count || values[size_t(index)][size_t(sub)] < 0)
+            return def;
+        return values[size_t(index)][size_t(sub)];
+    }
+};
+
+// Returns false for a parameter string that is not one (a private marker in the middle).
+bool ParseParams(std::string_view text, CsiParams& p)
+{
+    for (auto& v : p.values)
+        v.fill(-1);
+    size_t i = 0;
+    if (!text.empty() && Between(uint8_t(text[0]), '<', '?')) {
+        p.prefix = text[0];
+        i = 1;
+    }
+    if (i == text.size())
+        return true;
+    int index = 0;
+    int sub = 0;
+    p.count = 1;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (index < CsiParams::kMax && sub < CsiParams::kSubMax) {
+                int& v = p.values[size_t(index)][size_t(sub)];
+                v = v < 0 ? 0 : v;
+                v = v > kParamMax / 10 ? kParamMax : v * 10 + (c - '0');
+            }
+        } else if (c == ';') {
+            ++index;
+            sub = 0;
+            if (index < CsiParams::kMax)
+                p.count = index + 1;
+        } else if (c == ':') {
+            ++sub;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// kitty's codes for keys that type no character (Unicode private use area).
+bool KittyFunctionalKey(int code, KeyEvent& key, uint8_t mods)
+{
+    static constexpr unsigned kEditing[] = {VK_ESCAPE, VK_RETURN, VK_TAB,   VK_BACK,  VK_INSERT,
+                                            VK_DELETE, VK_LEFT,   VK_RIGHT, VK_UP,    VK_DOWN,
+                                            VK_PRIOR,  VK_NEXT,   VK_HOME,  VK_END};
+    static constexpr unsigned kKeypadMoves[] = {VK_LEFT,  VK_RIGHT, VK_UP,  VK_DOWN,  VK_PRIOR,
+                                                VK_NEXT,  VK_HOME,  VK_END, VK_INSERT, VK_DELETE};
+    if (code >= 57344 && code <= 57357) {
+        unsigned vk = kEditing[code - 57344];
+        char32_t ch = vk == VK_ESCAPE ? 27 : vk == VK_RETURN ? 13 : vk == VK_TAB ? 9 : vk == VK_BACK ? 8 : 0;
+        key = KeyEvent{vk, ch, mods};
+        return true;
+    }
+    if (code >= 57364 && code <= 57375) {
+        key = SpecialKey(unsigned(VK_F1 + (code - 57364)), mods);
+        return true;
+    }
+    if (code >= 57399 && code <= 57408) {
+        key = KeyForChar(char32_t('0' + (code - 57399)), mods);
+        return true;
+    }
+    static constexpr char kKeypadChars[] = {'.', '/', '*', '-', '+', '\r', '=', ','};
+    if (code >= 57409 && code <= 57416) {
+        key = KeyForChar(char32_t(kKeypadChars[code - 57409]), mods);
+        return true;
+    }
+    if (code >= 57417 && code <= 57426) {
+        key = SpecialKey(kKeypadMoves[code - 57417], mods);
+        return true;
+    }
+    return false;
+}
+
+// Bytes a UTF-8 sequence takes, from its first byte; 0 for a byte that cannot start one.
+size_t Utf8Length(unsigned char b)
+{
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// One character from UTF-8: sets cp and returns its length, returns 0 when `in` ends
+// inside a sequence that is valid so far, or sets U+FFFD and returns 1 for an invalid byte.
+size_t DecodeUtf8(std::string_view in, char32_t& cp)
+{
+    size_t len = Utf8Length(uint8_t(in[0]));
+    if (len == 0) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    size_t have = in.size() < len ? in.size() : len;
+    for (size_t i = 1; i < have; ++i) {
+        if (!Between(uint8_t(in[i]), 0x80, 0xBF)) {
+            cp = 0xFFFD;
+            return 1;
+        }
+    }
+    if (have < len)
+        return 0;
+    utf8proc_int32_t value = 0;
+    if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(in.data()), utf8proc_ssize_t(len), &value) !=
+        utf8proc_ssize_t(len)) {
+        cp = 0xFFFD;  // overlong form or encoded surrogate
+        return 1;
+    }
+    cp = char32_t(value);
+    return len;
+}
+
+}  // namespace
+
+void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out)
+{
+    std::string joined;
+    std::string_view in = bytes;
+    if (!pending_.empty()) {
+        joined.swap(pending_);
+        joined.append(bytes);
+        in = joined;
+    }
+    size_t pos = 0;
+    while (pos < in.size()) {
+        std::string_view rest = in.substr(pos);
+        if (inPaste_) {
+            pos += consumePaste(rest, out);
+            continue;
+        }
+        if (skipping_) {
+            pos += skipLongSequence(rest);
+            continue;
+        }
+        bool wasString = inString_;
+        size_t used = wasString ? consumeString(rest) : parseOne(rest, out);
+        if (used == 0 && wasString && !inString_)
+            continue;  // the string ended just before an ESC
+        if (used == 0) {
+            if (rest.size() <= kMaxSequenceBytes) {
+                pending_.assign(rest);
+                return;
+            }
+            // Only a control sequence grows this long unfinished: drop it to its end.
+            skipping_ = true;
+            used = rest.size();
+        }
+        pos += used;
+    }
+}
+
+int InputDecoder::timeoutMs() const
+{
+    if (inPaste_)
+        return kPasteTimeoutMs;
+    if (skipping_ || inString_)
+        return kSequenceTimeoutMs;
+    if (pending_.empty())
+        return -1;
+    // ESC alone, or before a string's introducer, is most likely a key typed on its own:
+    // a terminal sends its replies in one piece.
+    if (pending_ == "\x1b" || pending_ == "\x1b\x1b" || pending_ == "\x1b]" || pending_ == "\x1bP" ||
+        pending_ == "\x1b_")
+        return kEscTimeoutMs;
+    return kSequenceTimeoutMs;
+}
+
+void InputDecoder::flushTimeout(std::vector<InputEvent>& out)
+{
+    if (inPaste_) {
+        appendPaste(kPasteEnd.substr(0, pasteMatched_));
+        endPaste(out);
+    }
+    skipping_ = false;
+    if (inString_) {
+        inString_ = false;
+        pending_.clear();
+        return;
+    }
+    std::string_view rest = pending_;
+    if (rest.size() >= 2 && rest[0] == kEsc && rest[1] == kEsc) {
+        out.push_back(KeyForChar(0x1B, ModNone));
+        rest.remove_prefix(1);
+    }
+    if (rest == "\x1b")
+        out.push_back(KeyForChar(0x1B, ModNone));
+    else if (rest.size() == 2 && rest[0] == kEsc)
+        out.push_back(KeyForChar(char32_t(rest[1]), ModAlt));  // ESC [, ESC O, ESC ] ... alone
+    else if (!rest.empty() && rest[0] != kEsc)
+        out.push_back(KeyForChar(0xFFFD, ModNone));  // a character cut short
+    pending_.clear();
+}
+
+size_t InputDecoder::parseOne(std::string_view in, std::vector<InputEvent>& out)
+{
+    unsigned char b = uint8_t(in[0]);
+    if (b == 0x1B)
+        return parseEscape(in, out);
+    if (b < 0x80) {
+        out.push_back(KeyForChar(b, ModNone));
+        return 1;
+    }
+    char32_t cp = 0;
+    size_t used = DecodeUtf8(in, cp);
+    if (used && TypableCode(cp))
+        out.push_back(KeyForChar(cp, ModNone));
+    return used;
+}
+
+size_t InputDecoder::parseEscape(std::string_view in, std::vector<InputEvent>& out)
+{
+    if (in.size() < 2)
+        return 0;
+    unsigned char b = uint8_t(in[1]);
+    if (b == '[')
+        return parseCsi(in, 2, ModNone, out);
+    if (b == 'O')
+        return parseSs3(in, 2, ModNone, out);
+    if (b == ']' || b == 'P' || b == '_') {
+        // OSC, DCS or APC, the strings terminals reply with: dropped up to the terminator.
+        // (PM and SOS never come from a terminal: ESC ^ and ESC X are Alt keys.)
+        if (in.size() < 3)
+            return 0;
+        inString_ = true;
+        stringIsOsc_ = b == ']';
+        return 2;
+    }
+    if (b == 0x1B) {
+        // ESC ESC [ ... is Alt with a key sequence (rxvt and others); otherwise the first
+        // ESC is the Esc key on its own.
+        if (in.size() < 3)
+            return 0;
+        size_t used = 0;
+        if (in[2] == '[')
+            used = parseCsi(in.substr(1), 2, ModAlt, out);
+        else if (in[2] == 'O')
+            used = parseSs3(in.substr(1), 2, ModAlt, out);
+        else {
+            out.push_back(KeyForChar(0x1B, ModNone));
+            return 1;
+        }
+        return used ? used + 1 : 0;
+    }
+    // Alt as an ESC prefix: ESC x is Alt+x, ESC DEL is Alt+Backspace.
+    if (b < 0x80) {
+        out.push_back(KeyForChar(b, ModAlt));
+        return 2;
+    }
+    char32_t cp = 0;
+    size_t used = DecodeUtf8(in.substr(1), cp);
+    if (!used)
+        return 0;
+    if (TypableCode(cp))
+        out.push_back(KeyForChar(cp, ModAlt));
+    return used + 1;
+}
+
+size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out)
+{
+    if (in.size() <= start)
+        return 0;
+    char first = in[start];
+    if (first == '[') {
+        // The Linux console's F1..F5: ESC [ [ A..E.
+        if (in.size() <= start + 1)
+            return 0;
+        char c = in[start + 1];
+        if (c >= 'A' && c <= 'E') {
+            out.push_back(SpecialKey(unsigned(VK_F1 + (c - 'A')), extraMods));
+            return start + 2;
+        }
+        return Between(uint8_t(c), 0x20, 0x7E) ? start + 2 : start + 1;
+    }
+    if (first == 'M')
+        return parseX10Mouse(in, start + 1, out);
+
+    size_t j = start;
+    while (j < in.size() && Between(uint8_t(in[j]), 0x30, 0x3F))
+        ++j;
+    size_t paramsEnd = j;
+    bool privateForm = paramsEnd > start && Between(uint8_t(in[start]), '<', '?');
+    // rxvt ends Shift+key with '$' (an intermediate byte in ECMA-48 terms).
+    while (j < in.size() && Between(uint8_t(in[j]), 0x20, 0x2F) && !(in[j] == '$' && !privateForm))
+        ++j;
+    if (j == in.size())
+        return 0;
+    unsigned char final = uint8_t(in[j]);
+    if (!Between(final, 0x40, 0x7E) && final != '$')
+        return j;  // broken off by a byte that belongs to no sequence: drop what came before it
+    if (j >= kMaxSequenceBytes)
+        return j + 1;  // too long to be one we know (split reads would have skipped it too)
+
+    CsiParams p;
+    std::string_view intermediates = in.substr(paramsEnd, j - paramsEnd);
+    if (!intermediates.empty() || !ParseParams(in.substr(start, paramsEnd - start), p))
+        return j + 1;
+    size_t used = j + 1;
+
+    if (p.prefix == '<') {
+        if (p.count == 3 && (final == 'M' || final == 'm'))
+            mouse(p.get(0, 0), p.get(1, 1), p.get(2, 1), final == 'm', out);
+        return used;
+    }
+    if (p.prefix)
+        return used;  // replies to queries we never send
+
+    switch (final) {
+    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
+    case 'P': case 'Q': case 'R': case 'S': {
+        // CSI 1;m X; a lone parameter (CSI m X) is an older way to send the modifier.
+        int modParam = p.count >= 2 ? p.get(1, 1) : p.get(0, 1);
+        out.push_back(SpecialKey(LetterKey(char(final)), uint8_t(ModsFromParam(modParam) | extraMods)));
+        return used;
+    }
+    case 'Z':
+        out.push_back(KeyEvent{VK_TAB, 9, uint8_t(ModShift | ModsFromParam(p.get(1, 1)) | extraMods)});
+        return used;
+    case 'a': case 'b': case 'c': case 'd': {
+        // rxvt: Shift with the arrows.
+        static constexpr unsigned kArrows[] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+        out.push_back(SpecialKey(kArrows[final - 'a'], uint8_t(ModShift | extraMods)));
+        return used;
+    }
+    case '~': case '^': case '@': case '$': {
+        int n = p.get(0, 0);
+        uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
+        if (final == '^')
+            mods |= ModCtrl;
+        else if (final == '@')
+            mods |= ModCtrl | ModShift;
+        else if (final == '$')
+            mods |= ModShift;
+        if (final == '~' && n == 200 && p.count == 1) {
+            inPaste_ = true;
+            pasteMatched_ = 0;
+            paste_.clear();
+            return used;
+        }
+        if (final == '~' && n == 27 && p.count >= 3) {
+            // xterm modifyOtherKeys: CSI 27 ; modifiers ; character ~
+            int code = p.get(2, 0);
+            if (TypableCode(code))
+                out.push_back(KeyForChar(char32_t(code), mods));
+            return used;
+        }
+        if (unsigned vk = TildeKey(n))
+            out.push_back(SpecialKey(vk, mods));
+        return used;
+    }
+    case 'u': {
+        // kitty and fixterms: CSI code[:shifted[:base]] ; modifiers[:event] [; text] u
+        if (p.count == 0)
+            return used;
+        if (p.get(1, 1, 1) == 3)
+            return used;  // a key release
+        int code = p.get(0, 0);
+        uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
+        KeyEvent key;
+        if (KittyFunctionalKey(code, key, mods)) {
+            out.push_back(key);
+            return used;
+        }
+        if ((mods & ModShift) && p.get(0, -1, 1) > 0)
+            code = p.get(0, 0, 1);
+        bool privateUse = (code >= 0xE000 && code <= 0xF8FF) || code >= 0xF0000;
+        if (TypableCode(code) && !privateUse)
+            out.push_back(KeyForChar(char32_t(code), mods));
+        return used;
+    }
+    case 'I':
+    case 'O':
+        if (p.count == 0)
+            out.push_back(FocusEvent{final == 'I'});
+        return used;
+    case 'M':
+        // urxvt (1015): CSI button+32 ; x ; y M
+        if (p.count == 3)
+            mouse(p.get(0, 0) - 32, p.get(1, 1), p.get(2, 1), false, out);
+        return used;
+    default:
+        return used;
+    }
+}
+
+size_t InputDecoder::parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out)
+{
+    size_t j = start;
+    while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';'))
+        ++j;
+    if (j == in.size())
+        return 0;
+    char final = in[j];
+    if (!Between(uint8_t(final), 0x20, 0x7E))
+        return j;
+    if (j >= kMaxSequenceBytes)
+        return j + 1;
+    CsiParams p;
+    ParseParams(in.substr(start, j - start), p);
+    // Some terminals put the modifier here: SS3 m X or SS3 1;m X.
+    uint8_t mods = uint8_t(ModsFromParam(p.count ? p.get(p.count - 1, 1) : 1) | extraMods);
+    if (unsigned vk = LetterKey(final)) {
+        out.push_back(SpecialKey(vk, mods));
+    } else if (final >= 'a' && final <= 'd') {
+        // rxvt: Ctrl with the arrows.
+        static constexpr unsigned kArrows[] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+        out.push_back(SpecialKey(kArrows[final - 'a'], uint8_t(mods | ModCtrl)));
+    } else if (final == 'M') {
+        out.push_back(KeyForChar('\r', mods));  // the keypad's Enter
+    } else if (char32_t c = KeypadChar(final)) {
+        out.push_back(KeyForChar(c, mods));
+    }
+    return j + 1;
+}
+
+size_t InputDecoder::parseX10Mouse(std::string_view in, size_t start, std::vector<InputEvent>& out)
+{
+    // ESC [ M b x y, each byte the value plus 32; coordinates are 1-based.
+    if (in.size() < start + 3)
+        return 0;
+    int b = uint8_t(in[start]) - 32;
+    int x = uint8_t(in[start + 1]) - 32;
+    int y = uint8_t(in[start + 2]) - 32;
+    if (b >= 0 && x >= 1 && y >= 1)
+        mouse(b, x, y, false, out);
+    return start + 3;
+}
+
+void InputDecoder::mouse(int cb, int x, int y, bool release, std::vector<InputEvent>& out)
+{
+    if (cb < 0 || (cb & 128))
+        return;  // buttons 8 and up (back, forward): nothing uses them
+    MouseEvent e;
+    e.x = x > 1 ? x - 1 : 0;
+    e.y = y > 1 ? y - 1 : 0;
+    if (cb & 4)
+        e.mods |= ModShift;
+    if (cb & 8)
+        e.mods |= ModAlt;
+    if (cb & 16)
+        e.mods |= ModCtrl;
+    int low = cb & 3;
+    static constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right,
+                                               MouseButton::None};
+    if (cb & 64) {
+        if (release)
+            return;  // some terminals report the end of a wheel step; it carries nothing
+        static constexpr MouseAction kWheel[] = {MouseAction::WheelUp, MouseAction::WheelDown,
+                                                 MouseAction::WheelLeft, MouseAction::WheelRight};
+        e.action = kWheel[low];
+        e.button = MouseButton::None;
+    } else if (cb & 32) {
+        e.action = MouseAction::Move;
+        e.button = kButtons[low];
+    } else if (release || low == 3) {
+        // SGR says which button went up; X10 does not, so it is the one pressed last.
+        e.action = MouseAction::Release;
+        e.button = release ? kButtons[low] : held_;
+        held_ = MouseButton::None;
+    } else {
+        e.action = MouseAction::Press;
+        e.button = kButtons[low];
+        held_ = e.button;
+    }
+    out.push_back(e);
+}
+
+size_t InputDecoder::consumePaste(std::string_view in, std::vector<InputEvent>& out)
+{
+    size_t i = 0;
+    while (i < in.size()) {
+        if (pasteMatched_ == 0) {
+            const void* esc = std::memchr(in.data() + i, kEsc, in.size() - i);
+            size_t stop = esc ? size_t(static_cast<const char*>(esc) - in.data()) : in.size();
+            appendPaste(in.substr(i, stop - i));
+            i = stop;
+            if (!esc)
+                break;
+            pasteMatched_ = 1;
+            ++i;
+            continue;
+        }
+        if (in[i] == kPasteEnd[pasteMatched_]) {
+            ++i;
+            if (++pasteMatched_ == kPasteEnd.size()) {
+                endPaste(out);
+                return i;
+            }
+            continue;
+        }
+        // Not the closing sequence after all: what matched so far is text; look at this
+        // byte again from the start.
+        appendPaste(kPasteEnd.substr(0, pasteMatched_));
+        pasteMatched_ = 0;
+    }
+    return i;
+}
+
+size_t InputDecoder::consumeString(std::string_view in)
+{
+    // Ends at ST (ESC backslash), at BEL for OSC, or before any other ESC, which starts something new.
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == 0x07 && stringIsOsc_) {
+            inString_ = false;
+            return i + 1;
+        }
+        if (in[i] == kEsc) {
+            if (i + 1 == in.size())
+                return i;  // 0 when the ESC is all there is: wait for the byte after it
+            inString_ = false;
+            return in[i + 1] == '\\' ? i + 2 : i;
+        }
+    }
+    return in.size();
+}
+
+size_t InputDecoder::skipLongSequence(std::string_view in)
+{
+    size_t i = 0;
+    while (i < in.size() && Between(uint8_t(in[i]), 0x20, 0x3F))
+        ++i;
+    if (i == in.size())
+        return i;
+    skipping_ = false;
+    return Between(uint8_t(in[i]), 0x40, 0x7E) ? i + 1 : i;
+}
+
+void InputDecoder::appendPaste(std::string_view bytes)
+{
+    size_t room = kMaxPasteBytes - paste_.size();
+    paste_.append(bytes.substr(0, bytes.size() < room ? bytes.size() : room));
+}
+
+void InputDecoder::endPaste(std::vector<InputEvent>& out)
+{
+    out.push_back(PasteEvent{std::move(paste_)});
+    paste_.clear();
+    inPaste_ = false;
+    pasteMatched_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,313 @@
+// The display on a real terminal (see terminal_display.h).
+#include "display/terminal_display.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <utf8proc.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "display/glyphs.h"
+
+namespace platform {
+namespace {
+
+bool CodesetIsUtf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+std::string Base64(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8;
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+// UTF-16 to UTF-8 for the desktop clipboard: a lone surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = NextCodePoint(text, i);
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD;
+        utf8proc_uint8_t buf[4];
+        utf8proc_ssize_t n = utf8proc_encode_char(utf8proc_int32_t(cp), buf);
+        out.append(reinterpret_cast<const char*>(buf), size_t(n));
+    }
+    return out;
+}
+
+// A copy of frame at the terminal's size: cut at the right and bottom, blank beyond.
+CellScreen Refit(const CellScreen& frame, int width, int height)
+{
+    CellScreen fitted(width, height);
+    int w = frame.width() < width ? frame.width() : width;
+    int h = frame.height() < height ? frame.height() : height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            fitted.at(x, y) = frame.at(x, y);
+    if (frame.caret.visible && fitted.contains(frame.caret.x, frame.caret.y))
+        fitted.caret = frame.caret;
+    return fitted;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const Options& options, std::string& error)
+{
+    int fd = open(options.device, O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = std::string("cannot open ") + options.device + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0) {
+        error = std::string(options.device) + " is not a terminal";
+        close(fd);
+        return nullptr;
+    }
+    Charset charset = options.charset ? *options.charset : CodesetIsUtf8() ? Charset::Utf8 : Charset::Ascii;
+    SetUnicodeLines(charset == Charset::Utf8);
+    auto display = std::make_unique<TerminalDisplay>(Key{}, fd, saved, options, charset);
+    if (!display->signals_.ok()) {
+        error = "cannot set up signal handling";
+        return nullptr;
+    }
+    return display;
+}
+
+TerminalDisplay::TerminalDisplay(Key, int fd, const termios& saved, const Options& options, Charset charset)
+    : fd_(fd), options_(options), encoder_(charset), lastInput_(std::chrono::steady_clock::now())
+{
+    if (!querySize(width_, height_)) {
+        width_ = 80;
+        height_ = 24;
+    }
+    if (signals_.ok())
+        modes_ = std::make_unique<TerminalModes>(fd_, saved, TerminalModes::Options{options.focusEvents});
+}
+
+TerminalDisplay::~TerminalDisplay()
+{
+    modes_.reset();
+    close(fd_);
+}
+
+bool TerminalDisplay::querySize(int& cols, int& rows) const
+{
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0)
+        return false;
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
+}
+
+void TerminalDisplay::present(const CellScreen& frame)
+{
+    if (hungUp_)
+        return;
+    std::string out;
+    if (frame.width() != width_ || frame.height() != height_)
+        encoder_.encode(Refit(frame, width_, height_), out);
+    else
+        encoder_.encode(frame, out);
+    writeAll(out);
+}
+
+bool TerminalDisplay::nextEvent(InputEvent& event, Wait wait)
+{
+    using namespace std::chrono;
+    for (;;) {
+        if (!queue_.empty()) {
+            event = std::move(queue_.front());
+            queue_.pop_front();
+            return true;
+        }
+        if (hungUp_) {
+            event = SignalEvent{SignalKind::Hangup};
+            return true;
+        }
+        int timeout = -1;
+        if (int due = decoder_.timeoutMs(); due >= 0) {
+            auto quiet = duration_cast<milliseconds>(steady_clock::now() - lastInput_).count();
+            if (quiet >= due) {
+                decoder_.flushTimeout(decoded_);
+                queueDecoded();
+                continue;
+            }
+            timeout = int(due - quiet);
+        }
+        if (wait == Wait::Poll)
+            timeout = 0;
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
+        int n = poll(fds, 2, timeout);
+        if (n < 0) {
+            if (errno != EINTR)
+                hangUp();
+            continue;
+        }
+        if (n == 0) {
+            // Nothing came. A pending sequence whose time is up is handled at the top of
+            // the loop; otherwise a poll is over.
+            int due = decoder_.timeoutMs();
+            if (wait == Wait::Poll &&
+                (due < 0 || duration_cast<milliseconds>(steady_clock::now() - lastInput_).count() < due))
+                return false;
+            continue;
+        }
+        if (fds[1].revents)
+            handleSignals();
+        if (fds[0].revents)
+            readInput();
+    }
+}
+
+void TerminalDisplay::readInput()
+{
+    char buf[4096];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n > 0) {
+        lastInput_ = std::chrono::steady_clock::now();
+        decoder_.feed(std::string_view(buf, size_t(n)), decoded_);
+        queueDecoded();
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    hangUp();  // end of input (the terminal closed) or an error reading it
+}
+
+void TerminalDisplay::queueDecoded()
+{
+    for (InputEvent& e : decoded_)
+        queue_.push_back(std::move(e));
+    decoded_.clear();
+}
+
+void TerminalDisplay::handleSignals()
+{
+    bool resized = false;
+    for (int sig : signals_.drain()) {
+        switch (sig) {
+        case SIGWINCH:
+            resized = true;
+            break;
+        case SIGTERM:
+        case SIGINT:
+            queue_.push_back(SignalEvent{SignalKind::Close});
+            break;
+        case SIGHUP:
+            hangUp();
+            break;
+        case SIGTSTP:
+            suspend();
+            break;
+        case SIGCONT:
+            resume();
+            break;
+        default:
+            break;
+        }
+    }
+    if (resized && !hungUp_) {
+        // The terminal may have redrawn or cut its screen: send everything again.
+        encoder_.invalidate();
+        int cols = width_;
+        int rows = height_;
+        if (querySize(cols, rows) && (cols != width_ || rows != height_)) {
+            width_ = cols;
+            height_ = rows;
+            queue_.push_back(ResizeEvent{cols, rows});
+        } else {
+            queue_.push_back(SignalEvent{SignalKind::Redraw});
+        }
+    }
+}
+
+void TerminalDisplay::suspend()
+{
+    if (hungUp_)
+        return;
+    modes_->leave();
+    SignalPipe::StopProcess();
+    resume();
+}
+
+void TerminalDisplay::resume()
+{
+    if (hungUp_)
+        return;
+    // The shell may have changed the settings while the program was stopped, and the
+    // screen shows something else: engage again and draw everything.
+    modes_->engage();
+    encoder_.invalidate();
+    int cols = width_;
+    int rows = height_;
+    if (querySize(cols, rows) && (cols != width_ || rows != height_)) {
+        width_ = cols;
+        height_ = rows;
+        queue_.push_back(ResizeEvent{cols, rows});
+        return;
+    }
+    InputEvent redraw = SignalEvent{SignalKind::Redraw};
+    if (queue_.empty() || !(queue_.back() == redraw))
+        queue_.push_back(redraw);
+}
+
+void TerminalDisplay::hangUp() { hungUp_ = true; }
+
+void TerminalDisplay::writeAll(std::string_view bytes)
+{
+    while (!bytes.empty() && !hungUp_) {
+        ssize_t n = write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            hangUp();
+            return;
+        }
+        bytes.remove_prefix(size_t(n));
+        bytesWritten_ += size_t(n);
+    }
+}
+
+void TerminalDisplay::offerClipboard(std::u16string_view text)
+{
+    std::string utf8 = ToUtf8(text);
+    if (utf8.size() > options_.maxClipboardBytes)
+        return;
+    writeAll("\x1b]52;c;" + Base64(utf8) + "\x07");
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The display on a real terminal: frames go out as the FrameEncoder's difference bytes,
+// input comes from the InputDecoder, signals arrive through a SignalPipe, and the
+// terminal's modes are a TerminalModes guard, so the user's terminal comes back on every
+// way out.
+//
+// Waiting costs nothing while idle: nextEvent(Block) sleeps in poll(2) on the terminal
+// and the signal pipe, with a timeout only while an ESC or a sequence is unfinished.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "display/display.h"
+#include "display/frame_encoder.h"
+#include "display/input_decoder.h"
+#include "display/signal_pipe.h"
+#include "display/terminal_modes.h"
+
+namespace platform {
+
+class TerminalDisplay final : public Display {
+public:
+    struct Options {
+        const char* device = "/dev/tty";
+        bool focusEvents = false;
+        // Left empty: ASCII when the locale's codeset (nl_langinfo after setlocale) is
+        // not UTF-8, which also turns line drawing off (SetUnicodeLines(false)).
+        std::optional<Charset> charset;
+        // OSC 52 carries copied text up to this many UTF-8 bytes; longer text is not sent.
+        size_t maxClipboardBytes = 100000;
+    };
+
+    // Opens the terminal and engages it. On failure returns nullptr with a one-line reason
+    // in `error`, and the terminal has not been touched.
+    static std::unique_ptr<TerminalDisplay> Open(const Options& options, std::string& error);
+    static std::unique_ptr<TerminalDisplay> Open(std::string& error) { return Open(Options{}, error); }
+
+    // Restores the terminal: modes off, the user's screen and settings back.
+    ~TerminalDisplay() override;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+
+    // Sends what differs from the frame shown last, in one write. A frame of another size
+    // than the terminal (one composed before a resize was seen) is clipped or padded.
+    void present(const CellScreen& frame) override;
+
+    // Keys, mouse, paste and focus from the terminal; from signals: SIGWINCH gives
+    // ResizeEvent (or SignalKind::Redraw when the size stayed), SIGTERM and SIGINT
+    // SignalKind::Close, SIGHUP and the end of input SignalKind::Hangup (then every later
+    // call too), SIGCONT SignalKind::Redraw. SIGTSTP from outside stops the program with
+    // the user's terminal restored; it continues with the terminal engaged again.
+    bool nextEvent(InputEvent& event, Wait wait) override;
+
+    // OSC 52: the terminal puts the text on the desktop's clipboard where it allows that.
+    void offerClipboard(std::u16string_view text) override;
+
+    // Bytes written to the terminal so far (frames, modes and clipboard), for tests.
+    size_t bytesWritten() const { return bytesWritten_; }
+
+    TerminalDisplay(const TerminalDisplay&) = delete;
+    TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // Only Open constructs one (Key is private).
+    TerminalDisplay(Key, int fd, const termios& saved, const Options& options, Charset charset);
+
+private:
+
+    void readInput();
+    void handleSignals();
+    void suspend();
+    void resume();
+    void hangUp();
+    bool querySize(int& cols, int& rows) const;
+    void writeAll(std::string_view bytes);
+    void queueDecoded();
+
+    int fd_;
+    Options options_;
+    SignalPipe signals_;
+    std::unique_ptr<TerminalModes> modes_;  // destroyed before the descriptor is closed
+    InputDecoder decoder_;
+    FrameEncoder encoder_;
+    std::deque<InputEvent> queue_;
+    std::vector<InputEvent> decoded_;
+    std::chrono::steady_clock::time_point lastInput_;
+    int width_ = 0;
+    int height_ = 0;
+    bool hungUp_ = false;
+    size_t bytesWritten_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+// Raw mode, screen modes and their restoration on every way out (see terminal_modes.h).
+#include "display/terminal_modes.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// What a fatal signal handler needs, prepared while it is safe to allocate. The handler
+// reads it only while `engaged` is set.
+struct FatalRestore {
+    int fd = -1;
+    termios saved{};
+    char leave[256] = {};
+    size_t leaveLength = 0;
+    volatile sig_atomic_t engaged = 0;
+};
+FatalRestore g_restore;
+
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP};
+std::array<struct sigaction, kFatalSignals.size()> g_previous{};
+bool g_handlersInstalled = false;
+
+// Async-signal-safe: write(2) and tcsetattr only.
+void RestoreNow()
+{
+    if (!g_restore.engaged)
+        return;
+    g_restore.engaged = 0;
+    const char* p = g_restore.leave;
+    size_t left = g_restore.leaveLength;
+    while (left > 0) {
+        ssize_t n = write(g_restore.fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        left -= size_t(n);
+    }
+    tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
+}
+
+void OnFatalSignal(int sig)
+{
+    int savedErrno = errno;
+    RestoreNow();
+    // Hand the signal to whoever had it before (the default action: a core dump or the
+    // end of the process; or a sanitizer's report). It is blocked while this handler runs,
+    // so it is delivered as soon as the handler returns.
+    for (size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (kFatalSignals[i] == sig)
+            sigaction(sig, &g_previous[i], nullptr);
+    raise(sig);
+    errno = savedErrno;
+}
+
+void InstallFatalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kFatalSignals.size(); ++i)
+        sigaction(kFatalSignals[i], &action, &g_previous[i]);
+    g_handlersInstalled = true;
+}
+
+void RemoveFatalHandlers()
+{
+    if (!g_handlersInstalled)
+        return;
+    for (size_t i = 0; i < kFatalSignals.size(); ++i)
+        sigaction(kFatalSignals[i], &g_previous[i], nullptr);
+    g_handlersInstalled = false;
+}
+
+// exit() from anywhere in the program still leaves the terminal as it was.
+void RestoreAtExit() { RestoreNow(); }
+
+}  // namespace
+
+std::string TerminalModes::EnterSequence(Options options)
+{
+    std::string s = "\x1b[?1049h"  // alternate screen (the user's screen is saved)
+                    "\x1b[?7l"     // no auto-wrap: the last column can be written
+                    "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // buttons, drag, SGR coordinates
+                    "\x1b[?2004h";  // bracketed paste
+    if (options.focusEvents)
+        s += "\x1b[?1004h";
+    return s;
+}
+
+std::string TerminalModes::LeaveSequence(Options options)
+{
+    std::string s = "\x1b[?2026l";  // a frame cut short must not hold the screen
+    if (options.focusEvents)
+        s += "\x1b[?1004l";
+    s += "\x1b[?2004l"
+         "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
+         "\x1b[0m\x1b[?25h"
+         "\x1b[?7h"
+         "\x1b[?1049l";
+    return s;
+}
+
+TerminalModes::TerminalModes(int fd, const termios& saved, Options options)
+    : fd_(fd), saved_(saved), raw_(saved), options_(options)
+{
+    // Raw: every key reaches the program as bytes (Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q, Ctrl+V,
+    // Ctrl+O included), no echo, no line editing, and output goes out as written.
+    cfmakeraw(&raw_);
+    raw_.c_cc[VMIN] = 1;
+    raw_.c_cc[VTIME] = 0;
+
+    std::string leave = LeaveSequence(options_);
+    g_restore.fd = fd_;
+    g_restore.saved = saved_;
+    std::memcpy(g_restore.leave, leave.data(), leave.size());
+    g_restore.leaveLength = leave.size();
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        std::atexit(RestoreAtExit);
+        atExitRegistered = true;
+    }
+    InstallFatalHandlers();
+    engage();
+}
+
+TerminalModes::~TerminalModes()
+{
+    leave();
+    RemoveFatalHandlers();
+}
+
+void TerminalModes::engage()
+{
+    tcsetattr(fd_, TCSANOW, &raw_);
+    std::string enter = EnterSequence(options_);
+    const char* p = enter.data();
+    size_t left = enter.size();
+    while (left > 0) {
+        ssize_t n = write(fd_, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        left -= size_t(n);
+    }
+    engaged_ = true;
+    g_restore.engaged = 1;
+}
+
+void TerminalModes::leave()
+{
+    if (!engaged_)
+        return;
+    engaged_ = false;
+    RestoreNow();
+}
+
+}  // namespace platform

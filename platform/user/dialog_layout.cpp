@@ -1,0 +1,116 @@
+// Dialog units to cells (see dialog_layout.h).
+#include "user/dialog_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/controls.h"
+#include "user/icons.h"
+
+namespace platform {
+namespace {
+
+constexpr double kUnitsPerColumn = 4.0;
+constexpr double kUnitsPerRow = 8.0;
+
+int Row(int units) { return int(std::lround(units / kUnitsPerRow)); }
+
+// An item's columns when the box's inner width is scaled by scale.
+RECT ItemColumns(const DialogItemTemplate& item, double scale)
+{
+    int left = int(std::lround(item.x / kUnitsPerColumn * scale));
+    int right = int(std::lround((item.x + item.cx) / kUnitsPerColumn * scale));
+    if (item.cx > 0 && right <= left)
+        right = left + 1;
+    return RECT{left, 0, right, 0};
+}
+
+LPCWSTR IconName(const TemplateName& name)
+{
+    return name.ordinal ? MAKEINTRESOURCEW(*name.ordinal) : name.text.c_str();
+}
+
+bool IsIconStatic(const DialogItemTemplate& item)
+{
+    return item.className == u"static" && (item.style & 0x1F) == SS_ICON;
+}
+
+}  // namespace
+
+int NeededItemWidth(const DialogItemTemplate& item, HINSTANCE instance)
+{
+    if (item.text.ordinal && !IsIconStatic(item))
+        return 0;
+    std::u16string_view text = item.text.text;
+    if (item.className == u"button")
+        return ButtonWidth(text);
+    if (item.className == u"static") {
+        if (IsIconStatic(item))
+            return IconCellSize(LoadIconW(instance, IconName(item.text))).cx;
+        // A static of several rows wraps its text; one of a single row must hold it all.
+        if (Row(item.y + item.cy) - Row(item.y) > 1)
+            return 0;
+        return LabelWidth(text, !(item.style & SS_NOPREFIX));
+    }
+    return 0;
+}
+
+DialogLayout LayoutDialog(const DialogTemplate& tmpl, int maxWidth, HINSTANCE instance)
+{
+    int innerWidth = std::max(0, int(std::lround(tmpl.cx / kUnitsPerColumn)));
+    int innerHeight = std::max(0, Row(tmpl.cy));
+    std::vector<int> needed;
+    for (const DialogItemTemplate& item : tmpl.items)
+        needed.push_back(NeededItemWidth(item, instance));
+
+    // Widen the inside until every control that has a width holds its text, spreading the
+    // controls with it so that centred rows stay centred.
+    int widest = std::max(innerWidth, maxWidth - 2);
+    int width = innerWidth;
+    for (; width < widest && innerWidth > 0; ++width) {
+        double scale = double(width) / innerWidth;
+        bool fits = true;
+        for (size_t i = 0; i < tmpl.items.size() && fits; ++i) {
+            const DialogItemTemplate& item = tmpl.items[i];
+            if (item.cx <= 0 || IsIconStatic(item))
+                continue;
+            RECT cols = ItemColumns(item, scale);
+            fits = cols.right - cols.left >= needed[i];
+        }
+        if (fits)
+            break;
+    }
+    double scale = innerWidth > 0 ? double(width) / innerWidth : 1.0;
+
+    DialogLayout layout;
+    for (size_t i = 0; i < tmpl.items.size(); ++i) {
+        const DialogItemTemplate& item = tmpl.items[i];
+        RECT cols = ItemColumns(item, scale);
+        int top = Row(item.y);
+        int bottom = Row(item.y + item.cy);
+        if (item.cy > 0 && bottom <= top)
+            bottom = top + 1;
+        RECT r{cols.left, top, cols.right, bottom};
+        if (IsIconStatic(item) && (item.cx <= 0 || item.cy <= 0)) {
+            // "Its own size": the icon decides.
+            SIZE icon = IconCellSize(LoadIconW(instance, IconName(item.text)));
+            r.right = r.left + icon.cx;
+            r.bottom = r.top + icon.cy;
+        } else if (needed[i] > cols.right - cols.left && item.cx > 0) {
+            // Could not widen far enough (tiny display): show as much as there is room for.
+            r.right = std::min<LONG>(r.left + needed[i], width);
+        }
+        // Inside the frame.
+        r.left += 1;
+        r.right += 1;
+        r.top += 1;
+        r.bottom += 1;
+        layout.items.push_back(r);
+        width = std::max<int>(width, r.right - 1);
+        innerHeight = std::max<int>(innerHeight, r.bottom - 1);
+    }
+    layout.box = SIZE{width + 2, innerHeight + 2};
+    return layout;
+}
+
+}  // namespace platform

@@ -1,0 +1,406 @@
+// A program in a pseudo-terminal drawn by libvterm (see pty_terminal.h).
+#include "support/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tavro_test {
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool SameSettings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string ForeignControl(std::string_view out)
+{
+    auto at = [](const char* what, size_t i) { return std::string(what) + " at byte " + std::to_string(i); };
+    for (size_t i = 0; i < out.size();) {
+        unsigned char b = static_cast<unsigned char>(out[i]);
+        if (b == 0x1B) {
+            if (i + 1 >= out.size() || out[i + 1] != '[')
+                return at("an ESC sequence other than CSI", i);
+            size_t j = i + 2;
+            bool privateMode = j < out.size() && out[j] == '?';
+            if (privateMode)
+                ++j;
+            while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';'))
+                ++j;
+            if (j >= out.size())
+                return at("an unfinished CSI", i);
+            char final = out[j];
+            bool ok = privateMode ? (final == 'h' || final == 'l')
+                                  : std::strchr("HJmABCD", final) != nullptr && final != '\0';
+            if (!ok)
+                return at("a CSI the backend does not send", i);
+            i = j + 1;
+            continue;
+        }
+        if (b == '\r' || b == '\n') {
+            ++i;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7F)
+            return at("a C0 control or DEL", i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // UTF-8: a well-formed character that is not a C1 control.
+        size_t len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
+        if (len == 0 || b > 0xF4 || i + len > out.size())
+            return at("invalid UTF-8", i);
+        uint32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char c = static_cast<unsigned char>(out[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return at("invalid UTF-8", i);
+            cp = cp << 6 | (c & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return at("invalid UTF-8", i);
+        if (cp >= 0x80 && cp <= 0x9F)
+            return at("a C1 control", i);
+        i += len;
+    }
+    return "";
+}
+
+PtyTerminal::PtyTerminal() = default;
+
+PtyTerminal::~PtyTerminal()
+{
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0)
+        ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (vt_)
+        vterm_free(vt_);
+}
+
+bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& options)
+{
+    if (argv.empty() || pid_ > 0)
+        return false;
+    cols_ = options.cols;
+    rows_ = options.rows;
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+        return false;
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(slave_, &before_);
+
+    // The emulator: sized like the pty, UTF-8, with an alternate screen as xterm has.
+    vt_ = vterm_new(rows_ > 0 ? rows_ : 1, cols_ > 0 ? cols_ : 1);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, OnOutput, this);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = OnSetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+
+    // Everything the child needs is built before fork: after it only async-signal-safe calls.
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& e : options.env)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+
+    pid_ = ::fork();
+    if (pid_ < 0)
+        return false;
+    if (pid_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(slave_, 2);
+        // Start with default signal handling and nothing blocked, as from a shell.
+        for (int sig = 1; sig < NSIG; ++sig)
+            ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (cwd && ::chdir(cwd) != 0)
+            ::_exit(126);
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+void PtyTerminal::send(std::string_view bytes)
+{
+    while (!bytes.empty() && master_ >= 0) {
+        ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(size_t(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pump(10ms);  // the program is not reading yet: let its output flow meanwhile
+        } else {
+            return;
+        }
+    }
+}
+
+void PtyTerminal::resize(int cols, int rows)
+{
+    cols_ = cols;
+    rows_ = rows;
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+    vterm_set_size(vt_, rows > 0 ? rows : 1, cols > 0 ? cols : 1);
+}
+
+void PtyTerminal::signal(int sig)
+{
+    if (pid_ > 0 && !status_)
+        ::kill(pid_, sig);
+}
+
+void PtyTerminal::hangUp()
+{
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
+void PtyTerminal::pump(std::chrono::milliseconds wait)
+{
+    if (master_ >= 0) {
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, int(wait.count())) > 0) {
+            char buf[65536];
+            for (;;) {
+                ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                output_.append(buf, size_t(n));
+                vterm_input_write(vt_, buf, size_t(n));
+            }
+            vterm_screen_flush_damage(screen_);
+        }
+    } else if (wait.count() > 0) {
+        ::poll(nullptr, 0, int(wait.count()));
+    }
+    reap(false);
+}
+
+void PtyTerminal::reap(bool block)
+{
+    if (pid_ <= 0 || status_)
+        return;
+    int status = 0;
+    pid_t done = ::waitpid(pid_, &status, (block ? 0 : WNOHANG) | WUNTRACED | WCONTINUED);
+    if (done != pid_)
+        return;
+    if (WIFSTOPPED(status))
+        stopped_ = true;
+    else if (WIFCONTINUED(status))
+        stopped_ = false;
+    else
+        status_ = status;
+}
+
+bool PtyTerminal::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pump(10ms);
+    }
+}
+
+bool PtyTerminal::waitForText(std::string_view text, std::chrono::milliseconds timeout)
+{
+    return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeout);
+}
+
+bool PtyTerminal::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    size_t seen = output_.size();
+    auto lastChange = std::chrono::steady_clock::now();
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        if (output_.size() != seen) {
+            seen = output_.size();
+            lastChange = now;
+        }
+        if (now - lastChange >= quiet)
+            return true;
+        if (now >= deadline)
+            return false;
+        pump(10ms);
+    }
+}
+
+std::optional<int> PtyTerminal::waitExit(std::chrono::milliseconds timeout)
+{
+    waitFor([&] { return status_.has_value(); }, timeout);
+    if (status_)
+        pump(0ms);  // what it wrote last
+    return status_;
+}
+
+bool PtyTerminal::waitStopped(std::chrono::milliseconds timeout)
+{
+    return waitFor([&] { return stopped_; }, timeout);
+}
+
+VTermScreenCell PtyTerminal::cell(int x, int y) const
+{
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+    return c;
+}
+
+VTermPos PtyTerminal::cursor() const
+{
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+}
+
+std::string PtyTerminal::row(int y) const
+{
+    std::string out;
+    if (!screen_ || y < 0 || y >= rows_)
+        return out;
+    for (int x = 0; x < cols_; ++x) {
+        VTermScreenCell c = cell(x, y);
+        if (c.chars[0] == uint32_t(-1))
+            continue;  // libvterm's mark for the right half of a wide character
+        if (c.chars[0] == 0) {
+            out += ' ';  // never written
+            continue;
+        }
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+            AppendUtf8(out, c.chars[i]);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string PtyTerminal::screenText() const
+{
+    std::string text;
+    for (int y = 0; y < rows_; ++y)
+        text += row(y) + "\n";
+    return text;
+}
+
+int PtyTerminal::privateMode(int n) const
+{
+    // Scan every CSI ? ... h / l; a sequence may name several modes (CSI ? 1000 ; 1006 h).
+    int state = -1;
+    for (size_t i = 0; (i = output_.find("\x1b[?", i)) != std::string::npos;) {
+        size_t j = i + 3;
+        std::vector<int> modes;
+        int value = 0;
+        bool digits = false;
+        for (; j < output_.size(); ++j) {
+            char c = output_[j];
+            if (c >= '0' && c <= '9') {
+                value = value * 10 + (c - '0');
+                digits = true;
+            } else if (c == ';') {
+                modes.push_back(value);
+                value = 0;
+                digits = false;
+            } else {
+                break;
+            }
+        }
+        if (digits)
+            modes.push_back(value);
+        if (j < output_.size() && (output_[j] == 'h' || output_[j] == 'l'))
+            for (int m : modes)
+                if (m == n)
+                    state = output_[j] == 'h' ? 1 : 0;
+        i = j;
+    }
+    return state;
+}
+
+termios PtyTerminal::settingsNow() const
+{
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+}
+
+int PtyTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* user)
+{
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN)
+        self->altScreen_ = value->boolean != 0;
+    else if (prop == VTERM_PROP_CURSORVISIBLE)
+        self->cursorVisible_ = value->boolean != 0;
+    return 1;
+}
+
+void PtyTerminal::OnOutput(const char* bytes, size_t length, void* user)
+{
+    // The emulator's answers to queries go back to the program as a terminal's would.
+    auto* self = static_cast<PtyTerminal*>(user);
+    if (self->master_ >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(self->master_, bytes, length);
+    }
+}
+
+}  // namespace tavro_test

@@ -1,0 +1,497 @@
+// The frame encoder: frames diffed into terminal bytes, fed to libvterm, whose screen must
+// then equal the frame meant, after many random updates (wide characters, combining marks,
+// attributes, colours, caret, resizes). The bytes never hold anything but text and the
+// encoder's own sequences, whatever the cells hold; a small change costs few bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <vterm.h>
+
+#include "display/frame_encoder.h"
+#include "display/glyphs.h"
+#include "support/pty_terminal.h"
+
+using namespace platform;
+
+namespace {
+
+// libvterm fed directly with the encoder's bytes.
+class Emulator {
+public:
+    Emulator(int width, int height) : vt_(vterm_new(height > 0 ? height : 1, width > 0 ? width : 1))
+    {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+            if (prop == VTERM_PROP_CURSORVISIBLE)
+                static_cast<Emulator*>(user)->cursorVisible_ = value->boolean != 0;
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+        feed("\x1b[?1049h\x1b[?7l");  // as the terminal backend engages it
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void feed(std::string_view bytes)
+    {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        vterm_screen_flush_damage(screen_);
+    }
+    void resize(int width, int height) { vterm_set_size(vt_, height > 0 ? height : 1, width > 0 ? width : 1); }
+    VTermScreenCell cell(int x, int y) const
+    {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+        return c;
+    }
+    VTermPos cursor() const
+    {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+    bool cursorVisible() const { return cursorVisible_; }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    bool cursorVisible_ = true;
+};
+
+std::string Hex(char32_t cp)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(cp));
+    return buf;
+}
+
+bool SameStyle(const VTermScreenCell& c, Style style)
+{
+    // Dim has no counterpart in libvterm; every other attribute and both colours are compared.
+    auto colour = [](const VTermColor& color, uint8_t want, bool foreground) {
+        bool isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color);
+        if (want == 0)
+            return isDefault;
+        return !isDefault && VTERM_COLOR_IS_INDEXED(&color) && color.indexed.idx == want - 1;
+    };
+    return bool(c.attrs.bold) == Has(style.attr, Attr::Bold) && bool(c.attrs.italic) == Has(style.attr, Attr::Italic) &&
+           (c.attrs.underline != 0) == Has(style.attr, Attr::Underline) &&
+           bool(c.attrs.reverse) == Has(style.attr, Attr::Reverse) && colour(c.fg, style.fg, true) &&
+           colour(c.bg, style.bg, false);
+}
+
+// What the emulator shows against a well-formed frame: "" when equal, else the first difference.
+std::string Difference(const CellScreen& frame, const Emulator& emu)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const Cell& want = frame.at(x, y);
+            VTermScreenCell got = emu.cell(x, y);
+            std::string where = "cell (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            if (want.width == 0) {
+                if (got.chars[0] != uint32_t(-1))
+                    return where + ": expected the right half of a wide character";
+                continue;
+            }
+            char32_t ch = want.ch;
+            bool wide = want.width == 2 && x + 1 < frame.width();
+            if (want.width == 2 && !wide)
+                ch = U' ';  // no room at the right edge
+            char32_t shown = got.chars[0] == 0 ? U' ' : char32_t(got.chars[0]);
+            if (shown != ch)
+                return where + ": shows " + Hex(shown) + ", expected " + Hex(ch);
+            if ((got.width == 2) != wide)
+                return where + ": width " + std::to_string(got.width);
+            for (int m = 0; m < Cell::kMaxMarks && ch == want.ch; ++m) {
+                char32_t mark = want.marks[size_t(m)];
+                char32_t gotMark = got.chars[m + 1];
+                if (mark != gotMark)
+                    return where + ": mark " + Hex(gotMark) + ", expected " + Hex(mark);
+                if (!mark)
+                    break;
+            }
+            if (!SameStyle(got, want.style))
+                return where + ": attributes differ";
+        }
+    }
+    if (frame.caret.visible) {
+        if (!emu.cursorVisible())
+            return "cursor hidden, caret visible";
+        VTermPos pos = emu.cursor();
+        if (pos.col != frame.caret.x || pos.row != frame.caret.y)
+            return "cursor at (" + std::to_string(pos.col) + "," + std::to_string(pos.row) + "), caret at (" +
+                   std::to_string(frame.caret.x) + "," + std::to_string(frame.caret.y) + ")";
+    } else if (emu.cursorVisible()) {
+        return "cursor shown, caret hidden";
+    }
+    return "";
+}
+
+// Random content that libvterm and utf8proc agree on: ASCII, Latin, Greek, box drawing,
+// U+FFFD, CJK (wide) and combining accents.
+class FrameMaker {
+public:
+    explicit FrameMaker(unsigned seed) : rng_(seed) {}
+
+    Style style()
+    {
+        Style s;
+        static constexpr Attr kAttrs[] = {Attr::Bold, Attr::Dim, Attr::Underline, Attr::Reverse, Attr::Italic};
+        for (Attr a : kAttrs)
+            if (rng_() % 4 == 0)
+                s.attr = s.attr | a;
+        s.fg = uint8_t(rng_() % 3 == 0 ? rng_() % 9 : 0);
+        s.bg = uint8_t(rng_() % 3 == 0 ? rng_() % 9 : 0);
+        return s;
+    }
+
+    char32_t character()
+    {
+        switch (rng_() % 10) {
+        case 0: return char32_t(0x4E00 + rng_() % 64);  // wide
+        case 1: return char32_t(0xE0 + rng_() % 16);
+        case 2: return char32_t(0x3B1 + rng_() % 20);
+        case 3: return char32_t(0x2500 + rng_() % 4);
+        case 4: return U'\uFFFD';
+        default: return char32_t(0x21 + rng_() % 94);
+        }
+    }
+
+    // Draws one character at (x, y) as the canvas would, keeping wide pairs whole.
+    void put(CellScreen& frame, int x, int y)
+    {
+        char32_t ch = rng_() % 6 == 0 ? U' ' : character();
+        Style s = rng_() % 3 == 0 ? style() : lastStyle_;
+        lastStyle_ = s;
+        int width = GlyphWidth(ch);
+        unhook(frame, x, y);
+        Cell& c = frame.at(x, y);
+        c = Cell{};
+        c.ch = ch;
+        c.style = s;
+        c.width = uint8_t(width);
+        if (width == 1 && ch != U' ' && rng_() % 5 == 0) {
+            c.marks[0] = char32_t(0x300 + rng_() % 16);
+            if (rng_() % 2 == 0)
+                c.marks[1] = char32_t(0x300 + rng_() % 16);
+        }
+        if (width == 2 && x + 1 < frame.width()) {
+            unhook(frame, x + 1, y);
+            Cell& cont = frame.at(x + 1, y);
+            cont = Cell{};
+            cont.ch = 0;
+            cont.width = 0;
+            cont.style = s;
+        }
+    }
+
+    void fill(CellScreen& frame)
+    {
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.at(x, y).width != 0 || x == 0)
+                    put(frame, x, y);
+    }
+
+    // One update as a program makes them: a typed character, a line rewritten, rows moved
+    // (scrolling), an area restyled (selection), the caret moved or hidden.
+    void update(CellScreen& frame)
+    {
+        int w = frame.width();
+        int h = frame.height();
+        if (w == 0 || h == 0)
+            return;
+        switch (rng_() % 6) {
+        case 0:
+            put(frame, int(rng_() % unsigned(w)), int(rng_() % unsigned(h)));
+            break;
+        case 1: {
+            int y = int(rng_() % unsigned(h));
+            for (int x = int(rng_() % unsigned(w)); x < w; ++x)
+                put(frame, x, y);
+            break;
+        }
+        case 2: {
+            // Scroll: every row takes the one below it; a new bottom row.
+            for (int y = 0; y + 1 < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    frame.at(x, y) = frame.at(x, y + 1);
+            for (int x = 0; x < w; ++x)
+                put(frame, x, h - 1);
+            break;
+        }
+        case 3: {
+            Style s = style();
+            int y = int(rng_() % unsigned(h));
+            for (int x = 0; x < w; ++x)
+                frame.at(x, y).style = s;
+            break;
+        }
+        case 4:
+            frame.caret = CaretPos{rng_() % 4 != 0, int(rng_() % unsigned(w)), int(rng_() % unsigned(h))};
+            break;
+        default:
+            for (int i = 0; i < 5; ++i)
+                put(frame, int(rng_() % unsigned(w)), int(rng_() % unsigned(h)));
+            break;
+        }
+    }
+
+    unsigned next() { return rng_(); }
+
+private:
+    // Before (x, y) is overwritten: a wide character it belongs to becomes a space.
+    void unhook(CellScreen& frame, int x, int y)
+    {
+        Cell& c = frame.at(x, y);
+        if (c.width == 0 && x > 0) {
+            Cell& left = frame.at(x - 1, y);
+            left.ch = U' ';
+            left.width = 1;
+            left.marks = {};
+        } else if (c.width == 2 && x + 1 < frame.width()) {
+            Cell& right = frame.at(x + 1, y);
+            right.ch = U' ';
+            right.width = 1;
+        }
+    }
+
+    std::mt19937 rng_;
+    Style lastStyle_;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+TEST(FrameEncoderTest, RandomUpdatesShowTheFrame)
+{
+    const Size sizes[] = {{80, 24}, {13, 5}, {1, 1}, {2, 3}, {250, 3}};
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        for (Size size : sizes) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            FrameMaker maker(seed);
+            CellScreen frame(size.width, size.height);
+            maker.fill(frame);
+            Emulator emu(size.width, size.height);
+            FrameEncoder encoder;
+            for (int step = 0; step < 300; ++step) {
+                std::string bytes;
+                encoder.encode(frame, bytes);
+                emu.feed(bytes);
+                ASSERT_EQ(tavro_test::ForeignControl(bytes), "") << "step " << step;
+                ASSERT_EQ(Difference(frame, emu), "") << "step " << step;
+                ASSERT_EQ(encoder.shown(), frame);
+                // Now and then the terminal's contents are lost (SIGCONT) or it changes size.
+                unsigned event = maker.next() % 50;
+                if (event == 0) {
+                    encoder.invalidate();
+                    emu.feed("\x1b[2J\x1b[?25h");
+                } else if (event == 1) {
+                    int w = 1 + int(maker.next() % 90);
+                    int h = 1 + int(maker.next() % 30);
+                    frame.resize(w, h);
+                    maker.fill(frame);
+                    emu.resize(w, h);
+                }
+                maker.update(frame);
+            }
+        }
+    }
+}
+
+TEST(FrameEncoderTest, UnchangedFrameSendsNothing)
+{
+    FrameMaker maker(7);
+    CellScreen frame(80, 24);
+    maker.fill(frame);
+    frame.caret = CaretPos{true, 10, 10};
+    FrameEncoder encoder;
+    std::string bytes;
+    encoder.encode(frame, bytes);
+    ASSERT_FALSE(bytes.empty());
+    bytes.clear();
+    encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes, "");
+}
+
+// Output is proportional to the change, not to the screen.
+TEST(FrameEncoderTest, SmallChangesCostFewBytes)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CellScreen&);
+        size_t maxBytes;
+    };
+    const Case cases[] = {
+        {"one character typed mid-screen, caret after it",
+         [](CellScreen& f) {
+             f.at(40, 12).ch = U'x';
+             f.caret.x = 41;
+         },
+         40},
+        {"caret moved one right", [](CellScreen& f) { f.caret.x = 41; }, 24},
+        {"caret moved to the next line start",
+         [](CellScreen& f) {
+             f.caret.x = 0;
+             f.caret.y = 13;
+         },
+         24},
+        {"caret hidden", [](CellScreen& f) { f.caret.visible = false; }, 24},
+        {"one word restyled",
+         [](CellScreen& f) {
+             for (int x = 10; x < 15; ++x)
+                 f.at(x, 5).style.attr = Attr::Reverse;
+         },
+         45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen frame(80, 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x)
+                frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
+        frame.caret = CaretPos{true, 40, 12};
+        FrameEncoder encoder;
+        Emulator emu(80, 24);
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        c.change(frame);
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        EXPECT_LE(bytes.size(), c.maxBytes) << bytes.substr(8);
+        EXPECT_EQ(Difference(frame, emu), "");
+    }
+}
+
+// Whatever a cell holds, the terminal gets text and the encoder's own sequences only:
+// characters that would act on the terminal or not take their cells become '?'.
+TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
+{
+    struct Case {
+        const char* name;
+        Charset charset;
+        Cell cell;
+        Cell next;  // the cell after it
+        std::u32string shown;  // the two cells as the emulator shows them
+    };
+    auto narrow = [](char32_t ch, char32_t mark = 0) {
+        Cell c;
+        c.ch = ch;
+        c.marks[0] = mark;
+        return c;
+    };
+    auto wide = [](char32_t ch) {
+        Cell c;
+        c.ch = ch;
+        c.width = 2;
+        return c;
+    };
+    Cell continuation;
+    continuation.ch = 0;
+    continuation.width = 0;
+    const Cell space = narrow(U' ');
+    const Case cases[] = {
+        {"ESC", Charset::Utf8, narrow(0x1B), space, U"? "},
+        {"BEL", Charset::Utf8, narrow(0x07), space, U"? "},
+        {"CR", Charset::Utf8, narrow(0x0D), space, U"? "},
+        {"DEL", Charset::Utf8, narrow(0x7F), space, U"? "},
+        {"C1 CSI", Charset::Utf8, narrow(0x9B), space, U"? "},
+        {"C1 OSC", Charset::Utf8, narrow(0x9D), space, U"? "},
+        {"NUL is a blank", Charset::Utf8, narrow(0), space, U"  "},
+        {"right-to-left override", Charset::Utf8, narrow(0x202E), space, U"? "},
+        {"zero width space", Charset::Utf8, narrow(0x200B), space, U"? "},
+        {"byte order mark", Charset::Utf8, narrow(0xFEFF), space, U"? "},
+        {"lone surrogate", Charset::Utf8, narrow(0xD800), space, U"? "},
+        {"beyond Unicode", Charset::Utf8, narrow(0x110000), space, U"? "},
+        {"combining mark as a base", Charset::Utf8, narrow(0x301), space, U"? "},
+        {"wide character in a narrow cell", Charset::Utf8, narrow(0x4E00), space, U"? "},
+        {"narrow character in a wide cell", Charset::Utf8, wide(U'a'), continuation, U"??"},
+        {"control in a wide cell", Charset::Utf8, wide(0x1B), continuation, U"??"},
+        {"wide character without its continuation", Charset::Utf8, wide(0x4E00), narrow(U'b'), U" b"},
+        {"continuation without its wide character", Charset::Utf8, continuation, narrow(U'b'), U" b"},
+        {"a mark that is not one is left out", Charset::Utf8, narrow(U'e', 0x1B), space, U"e "},
+        {"a good mark is kept", Charset::Utf8, narrow(U'e', 0x301), space, U"e "},
+        {"ASCII terminal: accented letter", Charset::Ascii, narrow(0xE9), space, U"? "},
+        {"ASCII terminal: wide character", Charset::Ascii, wide(0x4E00), continuation, U"??"},
+        {"ASCII terminal: line drawing", Charset::Ascii, narrow(0x2500), space, U"? "},
+        {"ASCII terminal: marks left out", Charset::Ascii, narrow(U'e', 0x301), space, U"e "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen frame(4, 1);
+        frame.at(1, 0) = c.cell;
+        frame.at(2, 0) = c.next;
+        FrameEncoder encoder(c.charset);
+        Emulator emu(4, 1);
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        EXPECT_EQ(tavro_test::ForeignControl(bytes), "");
+        if (c.charset == Charset::Ascii)
+            for (unsigned char b : bytes)
+                EXPECT_LT(b, 0x80) << "a byte beyond ASCII";
+        for (size_t i = 0; i < 2; ++i) {
+            VTermScreenCell got = emu.cell(int(1 + i), 0);
+            char32_t ch = got.chars[0] == 0 ? U' ' : char32_t(got.chars[0]);
+            EXPECT_EQ(Hex(ch), Hex(c.shown[i])) << "cell " << 1 + i;
+        }
+        bool markShown = emu.cell(1, 0).chars[1] != 0;
+        EXPECT_EQ(markShown, c.charset == Charset::Utf8 && c.cell.marks[0] == 0x301);
+    }
+}
+
+TEST(FrameEncoderTest, WideCharacterAtTheRightEdgeBecomesASpace)
+{
+    CellScreen frame(5, 1);
+    frame.at(4, 0).ch = 0x4E00;
+    frame.at(4, 0).width = 2;
+    frame.at(4, 0).style.attr = Attr::Reverse;
+    FrameEncoder encoder;
+    Emulator emu(5, 1);
+    std::string bytes;
+    encoder.encode(frame, bytes);
+    emu.feed(bytes);
+    VTermScreenCell got = emu.cell(4, 0);
+    EXPECT_TRUE(got.chars[0] == U' ' || got.chars[0] == 0);
+    EXPECT_TRUE(got.attrs.reverse);
+    EXPECT_EQ(bytes.find("\xe4\xb8\x80"), std::string::npos);
+}
+
+TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
+{
+    CellScreen frame(10, 3);
+    frame.at(0, 0).ch = U'a';
+    FrameEncoder encoder;
+    std::string bytes;
+    encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u) << "begins synchronized output";
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+    EXPECT_NE(bytes.find("\x1b[?25l"), std::string::npos) << "no caret: cursor hidden";
+
+    frame.caret = CaretPos{true, 3, 2};
+    bytes.clear();
+    encoder.encode(frame, bytes);
+    EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[3;4H"), std::string::npos);
+
+    frame.caret.x = 4;
+    bytes.clear();
+    encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes.find("\x1b[?25"), std::string::npos) << "visibility is not sent again";
+}
+
+}  // namespace

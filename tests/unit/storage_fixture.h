@@ -1,0 +1,95 @@
+// Shared set-up for the storage tests: a fresh window manager with a text view (the
+// platform's "edit" control, or a plain window holding text where that control is not
+// built), a fresh temporary folder, no armed file faults, and fUnicode at its start value.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <windows.h>
+
+#include "kernel/host_io.h"
+#include "kernel/path_conversion.h"
+#include "storage.h"
+#include "support/temp_folder.h"
+#include "user/window.h"
+
+namespace tavro_test {
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::ResetWindowManager();
+        platform::FileFaults::Reset();
+        fUnicode = FALSE;
+        WNDCLASSW frameClass{};
+        frameClass.lpfnWndProc = DefWindowProcW;
+        frameClass.lpszClassName = u"StorageTestFrame";
+        RegisterClassW(&frameClass);
+        hwndFrame = CreateWindowExW(0, u"StorageTestFrame", u"", WS_VISIBLE, 0, 0, 80, 24, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(hwndFrame, nullptr);
+        hwndEdit = CreateWindowExW(0, u"edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 1, 80, 23, hwndFrame,
+                                   nullptr, nullptr, nullptr);
+        if (hwndEdit == nullptr) {
+            // No edit control in this build yet: the default window procedure keeps text.
+            WNDCLASSW textClass{};
+            textClass.lpfnWndProc = DefWindowProcW;
+            textClass.lpszClassName = u"StorageTestText";
+            RegisterClassW(&textClass);
+            hwndEdit = CreateWindowExW(0, u"StorageTestText", u"", WS_CHILD | WS_VISIBLE, 0, 1, 80, 23, hwndFrame,
+                                       nullptr, nullptr, nullptr);
+        }
+        ASSERT_NE(hwndEdit, nullptr);
+        SendMessageW(hwndEdit, EM_LIMITTEXT, MAX_TEXT_CHARS, 0);
+    }
+    void TearDown() override
+    {
+        platform::FileFaults::Reset();
+        fUnicode = FALSE;
+        platform::ResetWindowManager();
+    }
+
+    std::u16string ViewText() const
+    {
+        int length = GetWindowTextLengthW(hwndEdit);
+        std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+        int copied = GetWindowTextW(hwndEdit, text.data(), length + 1);
+        text.resize(static_cast<size_t>(copied));
+        return text;
+    }
+    void SetViewText(const std::u16string& text) const { SetWindowTextW(hwndEdit, text.c_str()); }
+
+    // A file in this test's folder, as the application names it.
+    std::u16string WidePath(const std::string& name) const { return platform::FromHostBytes(folder.file(name)); }
+    int Load(const std::string& name) const { return LoadTextFile(hwndEdit, WidePath(name).c_str()); }
+    int Save(const std::string& name) const { return SaveTextFile(hwndEdit, WidePath(name).c_str()); }
+
+    TempFolder folder;
+    HWND hwndFrame = nullptr;
+    HWND hwndEdit = nullptr;
+};
+
+// Little-endian UTF-16 bytes of text, behind FF FE when marked.
+inline std::string Utf16File(const std::u16string& text, bool marked = true)
+{
+    std::string bytes = marked ? std::string("\xFF\xFE") : std::string();
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// The 8-bit text of bytes: each byte the code unit of its value.
+inline std::u16string Widened(const std::string& bytes)
+{
+    std::u16string text;
+    for (unsigned char b : bytes)
+        text.push_back(static_cast<char16_t>(b));
+    return text;
+}
+
+}  // namespace tavro_test
