@@ -250,6 +250,7 @@ void MeasureInstructionCounts(ReportInput& input)
             r.failures.push_back("instructions, warm-up: " + warm.error);
             continue;
         }
+        r.warmUpOpenQuit = warm.instructions;
         for (const auto& [scenario, name] : scenarios) {
             InstructionSample s =
                 MeasureInstructions(editor, input.files[0], scenario, input.settings);

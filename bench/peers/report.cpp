@@ -323,7 +323,7 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
         << "; idle, (open, stay idle " << input.settings.idle.count()
         << " s, quit) minus (open and quit), which is 0 for an editor that does nothing "
            "while it waits. Counts hardly vary from run to run, so each is one run after a "
-           "warm-up run. micro runs with GODEBUG=cpu.rdtscp=off here: valgrind offers, but "
+           "warm-up run; the warm-up's own open + quit count shows how well they repeat. micro runs with GODEBUG=cpu.rdtscp=off here: valgrind offers, but "
            "cannot run, the RDTSCP instruction on this machine.\n\n";
     Table(out, input,
           {{"open + quit",
@@ -334,7 +334,13 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
             Grouped},
            {"idle " + std::to_string(input.settings.idle.count()) + " s",
             [](const EditorResults& r) { return InstructionValue(r, Scenario::Idle, 0); },
-            Grouped, false}},
+            Grouped, false},
+           {"open + quit, warm-up run",
+            [](const EditorResults& r) {
+                return r.warmUpOpenQuit ? std::vector{static_cast<double>(r.warmUpOpenQuit)}
+                                        : std::vector<double>{};
+            },
+            Millions, false}},
           false, false);
     out << '\n';
 }

@@ -13,6 +13,7 @@ struct EditorResults {
     std::vector<std::vector<StartupSample>> startup;  // [file][counted run], ok ones only
     std::vector<TypingSample> typing;                  // counted runs, ok ones only
     std::map<Scenario, InstructionSample> instructions;
+    std::uint64_t warmUpOpenQuit = 0;  // the uncounted first run, to show how counts repeat
     std::vector<std::string> queries;   // terminal queries seen at start-up
     std::vector<std::string> failures;  // runs that failed, with why
     std::string dropped;                // why the editor left the comparison, if it did

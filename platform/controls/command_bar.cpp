@@ -23,13 +23,10 @@ constexpr int kCloseWidth = 3;   // "[×]"
 constexpr Style kBarStyle{Attr::Reverse};
 constexpr Style kActiveTitleStyle{Attr::None};
 
+// The bar owns its menu and destroys it with WM_DESTROY (not in a destructor: states may
+// outlive the menu table when the process ends with windows still open).
 class CommandBarState : public WindowState {
 public:
-    ~CommandBarState() override
-    {
-        if (menu)
-            DestroyMenu(menu);
-    }
     HMENU menu = nullptr;
     bool closeButton = false;
     bool closePressed = false;  // the mouse went down on the close button and is held
@@ -168,6 +165,12 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
         if (CommandBarState* state = BarState(bar); state && GetCapture() == bar && state->closeButton) {
             state->closePressed = Inside(CloseRectClient(bar), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             InvalidateFrame();
+        }
+        return 0;
+    case WM_DESTROY:
+        if (CommandBarState* state = BarState(bar); state && state->menu) {
+            DestroyMenu(state->menu);
+            state->menu = nullptr;
         }
         return 0;
     case WM_CAPTURECHANGED:

@@ -2,8 +2,23 @@
 // whole-program test starts like a fresh process.
 #include "support/program_session.h"
 
+#include "document.h"
+#include "file_dialogs.h"
+#include "main_window.h"
+#include "storage.h"
+
 namespace tavro_test {
 
-void ResetApplicationState() {}
+void ResetApplicationState()
+{
+    DocumentState = DOCUMENTSTATE{};
+    fUnicode = FALSE;
+    ofnShared = OPENFILENAMEW{};
+    szInitialDir[0] = 0;
+    hInst = nullptr;
+    hwndCB = nullptr;
+    cyCommandBar = 0;
+    hwndEdit = nullptr;
+}
 
 }  // namespace tavro_test

@@ -6,11 +6,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace tavro_test {
 
@@ -103,10 +106,12 @@ PtyTerminal::PtyTerminal() = default;
 
 PtyTerminal::~PtyTerminal()
 {
-    if (pid_ > 0 && !status_) {
-        ::kill(pid_, SIGKILL);
+    if (shell_ > 0 && !status_) {
+        if (pid_ > 0)
+            ::kill(pid_, SIGKILL);
+        ::kill(shell_, SIGKILL);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        ::waitpid(shell_, &status, 0);
     }
     if (master_ >= 0)
         ::close(master_);
@@ -118,7 +123,7 @@ PtyTerminal::~PtyTerminal()
 
 bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& options)
 {
-    if (argv.empty() || pid_ > 0)
+    if (argv.empty() || shell_ > 0)
         return false;
     cols_ = options.cols;
     rows_ = options.rows;
@@ -152,28 +157,66 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
-
-    pid_ = ::fork();
-    if (pid_ < 0)
+    int pidPipe[2];
+    if (::pipe2(pidPipe, O_CLOEXEC) != 0)
         return false;
-    if (pid_ == 0) {
+
+    shell_ = ::fork();
+    if (shell_ < 0) {
+        ::close(pidPipe[0]);
+        ::close(pidPipe[1]);
+        return false;
+    }
+    if (shell_ == 0) {
+        // The stand-in shell: leads the session, gives the terminal to the job, waits.
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
-        ::dup2(slave_, 0);
-        ::dup2(slave_, 1);
-        ::dup2(slave_, 2);
-        // Start with default signal handling and nothing blocked, as from a shell.
-        for (int sig = 1; sig < NSIG; ++sig)
-            ::signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (cwd && ::chdir(cwd) != 0)
-            ::_exit(126);
-        ::execve(args[0], args.data(), env.data());
-        ::_exit(127);
+        ::signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
+        pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            ::tcsetpgrp(slave_, ::getpid());
+            ::dup2(slave_, 0);
+            ::dup2(slave_, 1);
+            ::dup2(slave_, 2);
+            // Default signal handling and nothing blocked, as a shell starts a program.
+            for (int sig = 1; sig < NSIG; ++sig)
+                ::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (cwd && ::chdir(cwd) != 0)
+                ::_exit(126);
+            ::execve(args[0], args.data(), env.data());
+            ::_exit(127);
+        }
+        if (job < 0)
+            ::_exit(125);
+        ::setpgid(job, job);
+        ::tcsetpgrp(slave_, job);
+        [[maybe_unused]] ssize_t n = ::write(pidPipe[1], &job, sizeof job);
+        ::signal(SIGHUP, SIG_IGN);  // a hang-up is the program's to handle; this one reports
+        int status = 0;
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) {
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::signal(WTERMSIG(status), SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::raise(WTERMSIG(status));
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
     }
-    return true;
+    ::close(pidPipe[1]);
+    pollfd fd{pidPipe[0], POLLIN, 0};
+    pid_t job = -1;
+    if (::poll(&fd, 1, 5000) == 1 && ::read(pidPipe[0], &job, sizeof job) == ssize_t(sizeof job))
+        pid_ = job;
+    ::close(pidPipe[0]);
+    return pid_ > 0;
 }
 
 void PtyTerminal::send(std::string_view bytes)
@@ -207,6 +250,15 @@ void PtyTerminal::signal(int sig)
         ::kill(pid_, sig);
 }
 
+bool PtyTerminal::stopped() const
+{
+    // The program is the shell's child, not ours: its state comes from /proc.
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
 void PtyTerminal::hangUp()
 {
     if (master_ >= 0) {
@@ -233,22 +285,15 @@ void PtyTerminal::pump(std::chrono::milliseconds wait)
     } else if (wait.count() > 0) {
         ::poll(nullptr, 0, int(wait.count()));
     }
-    reap(false);
+    reap();
 }
 
-void PtyTerminal::reap(bool block)
+void PtyTerminal::reap()
 {
-    if (pid_ <= 0 || status_)
+    if (shell_ <= 0 || status_)
         return;
     int status = 0;
-    pid_t done = ::waitpid(pid_, &status, (block ? 0 : WNOHANG) | WUNTRACED | WCONTINUED);
-    if (done != pid_)
-        return;
-    if (WIFSTOPPED(status))
-        stopped_ = true;
-    else if (WIFCONTINUED(status))
-        stopped_ = false;
-    else
+    if (::waitpid(shell_, &status, WNOHANG) == shell_)
         status_ = status;
 }
 
@@ -298,7 +343,7 @@ std::optional<int> PtyTerminal::waitExit(std::chrono::milliseconds timeout)
 
 bool PtyTerminal::waitStopped(std::chrono::milliseconds timeout)
 {
-    return waitFor([&] { return stopped_; }, timeout);
+    return waitFor([&] { return stopped(); }, timeout);
 }
 
 VTermScreenCell PtyTerminal::cell(int x, int y) const

@@ -37,8 +37,11 @@ public:
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-    // Starts argv (argv[0] a path) as the session leader of a new pseudo-terminal whose
-    // controlling terminal is the pty. Returns false when it could not be started.
+    // Starts argv (argv[0] a path) in a new pseudo-terminal, as a shell starts a foreground
+    // job: a small stand-in shell leads the session and waits; the program runs in its own
+    // process group, which owns the terminal (so job control signals such as SIGTSTP act as
+    // they do under a real shell). The shell ends as the program did: the same exit code
+    // or the same signal. Returns false when it could not be started.
     bool start(const std::vector<std::string>& argv, const Options& options);
     bool start(const std::vector<std::string>& argv) { return start(argv, Options{}); }
 
@@ -59,7 +62,9 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
     // Until the program is stopped (SIGTSTP, SIGSTOP); false when it was not in time.
     bool waitStopped(std::chrono::milliseconds timeout = 5s);
-    bool running() const { return pid_ > 0 && !status_; }
+    bool stopped() const;
+    bool running() const { return shell_ > 0 && !status_; }
+    // The program's process id (signals go here).
     pid_t pid() const { return pid_; }
 
     int cols() const { return cols_; }
@@ -86,15 +91,15 @@ public:
 
 private:
     void pump(std::chrono::milliseconds wait);
-    void reap(bool block);
+    void reap();
     static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);
     static void OnOutput(const char* bytes, size_t length, void* user);
 
     int master_ = -1;
     int slave_ = -1;  // kept open so the settings can be read after the program ended
+    pid_t shell_ = -1;
     pid_t pid_ = -1;
-    std::optional<int> status_;
-    bool stopped_ = false;
+    std::optional<int> status_;  // the shell's, which mirrors the program's
     int cols_ = 0;
     int rows_ = 0;
     termios before_{};

@@ -441,9 +441,10 @@ TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
         encoder.encode(frame, bytes);
         emu.feed(bytes);
         EXPECT_EQ(tavro_test::ForeignControl(bytes), "");
-        if (c.charset == Charset::Ascii)
+        if (c.charset == Charset::Ascii) {
             for (unsigned char b : bytes)
                 EXPECT_LT(b, 0x80) << "a byte beyond ASCII";
+        }
         for (size_t i = 0; i < 2; ++i) {
             VTermScreenCell got = emu.cell(int(1 + i), 0);
             char32_t ch = got.chars[0] == 0 ? U' ' : char32_t(got.chars[0]);

@@ -2,6 +2,8 @@
 // image shows exactly once, at each size and in ASCII, inside the cells it claims.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <windows.h>
 
 #include "display/canvas.h"
@@ -70,15 +72,16 @@ TEST(IconsTest, DrawingShowsEveryDarkPixelOnce)
                     continue;
                 EXPECT_TRUE(x >= 2 && x < 2 + cells.cx && y >= 1 && y < 1 + cells.cy) << x << "," << y;
                 if (ch >= 0x2800 && ch <= 0x28FF)
-                    shown += __builtin_popcount(unsigned(ch - 0x2800));
+                    shown += std::popcount(unsigned(ch - 0x2800));
                 else if (ch == U'█' || ch == U'#')
                     shown += 2;
                 else if (ch == U'▀' || ch == U'▄' || ch == U'"' || ch == U'.')
                     shown += 1;
                 else
                     ADD_FAILURE() << "unexpected glyph " << unsigned(ch);
-                if (!row.unicode)
+                if (!row.unicode) {
                     EXPECT_LT(ch, 0x80u);
+                }
             }
         }
         EXPECT_EQ(shown, ink);

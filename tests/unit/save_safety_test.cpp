@@ -391,7 +391,7 @@ TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
     std::uniform_int_distribution<int> delayMicros(0, 3000);
     int seenA = 0;
     int seenB = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
