@@ -13,8 +13,7 @@
 
 namespace {
 
-// A text view in a fresh window manager: the platform's edit control, or a plain window
-// holding text where that control is not built.
+// A text view in a fresh window manager: the platform's multi-line edit control.
 HWND CreateTextView()
 {
     platform::ResetWindowManager();
@@ -26,14 +25,6 @@ HWND CreateTextView()
                                  nullptr);
     HWND view = CreateWindowExW(0, u"edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 1, 80, 23, frame, nullptr,
                                 nullptr, nullptr);
-    if (view == nullptr) {
-        WNDCLASSW textClass{};
-        textClass.lpfnWndProc = DefWindowProcW;
-        textClass.lpszClassName = u"StorageBenchText";
-        RegisterClassW(&textClass);
-        view = CreateWindowExW(0, u"StorageBenchText", u"", WS_CHILD | WS_VISIBLE, 0, 1, 80, 23, frame, nullptr,
-                               nullptr, nullptr);
-    }
     SendMessageW(view, EM_LIMITTEXT, MAX_TEXT_CHARS, 0);
     return view;
 }

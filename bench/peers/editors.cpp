@@ -71,7 +71,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         tavro.quit = {{"", "\x1b" "f"}, {"Exit", "x"}};
         tavro.prompts = {{"Save current changes", "n"}};
         std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
-        tavro.version = "tavro " + (commit.empty() ? std::string("(commit unknown)") : commit);
+        tavro.version = commit.empty() ? std::string("commit unknown") : "commit " + commit;
         lineup.editors.push_back(tavro);
     } else {
         lineup.missing.push_back("tavro: no program at " + tavroBinary);

@@ -87,6 +87,24 @@ long PeakResidentKiB(pid_t pid)
     return -1;
 }
 
+// Processor time used so far by all of the program's threads (from the scheduler's
+// nanosecond counters, which other load on the machine does not inflate); -1 if it ended.
+double ProcessorMs(pid_t pid)
+{
+    std::error_code error;
+    fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error)
+        return -1;
+    double ns = 0;
+    for (const auto& task : tasks) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu)
+            ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
 // Quits without saving, answering the editor's questions; kills it if it will not go.
 bool Quit(PtyScreen& screen, const Editor& editor, const Limits& limits, std::string& error)
 {
@@ -167,13 +185,17 @@ bool EchoShown(const PtyScreen& screen, int i)
 }
 
 // Types the keys one by one, each after the echo of the one before and a short silence.
+// Optionally reports each key's round trip, and the output from the first key until the
+// screen is quiet after the last.
 bool TypeKeys(PtyScreen& screen, const Editor& editor, const Settings& settings,
-              const Limits& limits, std::vector<double>* roundTrips, std::string& error)
+              const Limits& limits, std::vector<double>* roundTrips, std::uint64_t* bytes,
+              std::string& error)
 {
     if (!editor.beginTyping.empty()) {
         screen.Send(editor.beginTyping);
         screen.WaitQuiet(limits.quiet, limits.exit);
     }
+    std::uint64_t start = screen.BytesOut();
     for (int i = 0; i < settings.keys; ++i) {
         std::uint64_t before = screen.BytesOut();
         auto sent = Clock::now();
@@ -188,6 +210,9 @@ bool TypeKeys(PtyScreen& screen, const Editor& editor, const Settings& settings,
             roundTrips->push_back(Ms(*echoed - sent));
         screen.WaitQuiet(limits.settle, limits.exit);
     }
+    screen.WaitQuiet(limits.quiet, limits.exit);
+    if (bytes)
+        *bytes = screen.BytesOut() - start;
     return true;
 }
 
@@ -224,6 +249,7 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
         return sample;
     }
     sample.firstMs = Ms(*shown - screen.Started());
+    sample.cpuMs = ProcessorMs(screen.Pid());
     if (!screen.WaitQuiet(limits.quiet, 5s)) {
         sample.error = "the screen never fell quiet";
         screen.Kill();
@@ -248,18 +274,10 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
         return sample;
     }
     screen.WaitQuiet(limits.quiet, 5s);
-    std::uint64_t before = 0;
-    if (!editor.beginTyping.empty()) {
-        screen.Send(editor.beginTyping);
-        screen.WaitQuiet(limits.quiet, 5s);
-    }
-    before = screen.BytesOut();
-    Editor noPrelude = editor;
-    noPrelude.beginTyping.clear();
-    if (!TypeKeys(screen, noPrelude, settings, limits, &sample.roundTripMs, sample.error))
+    std::uint64_t bytes = 0;
+    if (!TypeKeys(screen, editor, settings, limits, &sample.roundTripMs, &bytes, sample.error))
         return sample;
-    screen.WaitQuiet(limits.quiet, 5s);
-    sample.bytesPerKey = static_cast<double>(screen.BytesOut() - before) / settings.keys;
+    sample.bytesPerKey = static_cast<double>(bytes) / settings.keys;
     sample.ok = Quit(screen, editor, limits, sample.error);
     return sample;
 }
@@ -287,7 +305,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
         }
         screen.WaitQuiet(limits.quiet, limits.show);
         if (scenario == Scenario::Type &&
-            !TypeKeys(screen, editor, settings, limits, nullptr, sample.error))
+            !TypeKeys(screen, editor, settings, limits, nullptr, nullptr, sample.error))
             return sample;
         if (scenario == Scenario::Idle)
             screen.Pump(settings.idle);
@@ -321,10 +339,12 @@ int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
     for (const auto& q : screen.Queries())
         std::cout << "query: " << q << '\n';
     std::string error;
-    Settings few = settings;
-    few.keys = 3;
-    bool typed = TypeKeys(screen, editor, few, limits, nullptr, error);
-    dump(typed ? "typed 3 keys" : "typing failed: " + error);
+    std::uint64_t before = screen.BytesOut();
+    bool typed = TypeKeys(screen, editor, settings, limits, nullptr, nullptr, error);
+    screen.WaitQuiet(limits.quiet, 5s);
+    dump(typed ? "typed " + std::to_string(settings.keys) + " keys, " +
+                     std::to_string(screen.BytesOut() - before) + " bytes"
+               : "typing failed: " + error);
     for (const auto& step : editor.quit) {
         screen.WaitQuiet(150ms, 5s);
         if (!step.waitFor.empty())

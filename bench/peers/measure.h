@@ -33,6 +33,7 @@ struct StartupSample {
     std::string error;
     double firstMs = 0;    // launch until the first line (or, for an empty file, anything) shows
     double quietMs = 0;    // launch until the last output byte before the screen fell quiet
+    double cpuMs = -1;     // processor time of all its threads when the file showed; -1 if gone
     long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
     std::vector<std::string> queries;
 };
@@ -57,8 +58,8 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
                                       Scenario scenario, const Settings& settings,
                                       const std::string& profile = {});
 
-// A person's view of a session, for checking an editor's keys by hand: open, type a few
-// letters, quit, printing the screen after each step.
+// A person's view of a session, for checking an editor's keys by hand: open, type
+// settings.keys letters, quit, printing the screen after each step.
 int Probe(const Editor& editor, const TestFile& file, const Settings& settings);
 
 }  // namespace peers

@@ -1,7 +1,7 @@
 // tavro_peers: runs tavro, nano, vim, micro and mg side by side in pseudo-terminals and
 // writes bench/results/peers.md. Usage: tavro_peers [--runs N] [--only a,b] [--out FILE]
-// [--tavro PATH] [--no-instructions] [--instructions-only] [--idle SECONDS] [--probe EDITOR]
-// [--callgrind EDITOR]
+// [--tavro PATH] [--no-instructions] [--instructions-only] [--idle SECONDS] [--keys N]
+// [--probe EDITOR] [--callgrind EDITOR]
 #include "measure.h"
 #include "report.h"
 
@@ -30,7 +30,8 @@ namespace {
 using namespace peers;
 namespace fs = std::filesystem;
 
-// Deterministic words of 2..9 letters, exactly `length` characters, no trailing space.
+// Deterministic words of 2..9 letters (the last fills up to `length`), separated by single
+// spaces.
 class WordSource {
 public:
     explicit WordSource(std::uint32_t seed) : state_(seed) {}
@@ -78,6 +79,22 @@ TestFile FileOfLines()
     return {"lines.txt", "63,999-byte file of 839 lines", bytes, bytes.substr(0, kNeedle)};
 }
 
+// The file of lines without its last three, so that 200 typed letters stay within tavro's
+// limit of 64,000 characters.
+TestFile FileForTyping(const TestFile& lines)
+{
+    std::string bytes = lines.bytes;
+    for (int i = 0; i < 3; ++i)
+        bytes.erase(bytes.rfind('\n', bytes.size() - 2) + 1);
+    size_t count = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    std::string size = std::to_string(bytes.size());
+    size.insert(size.size() - 3, ",");
+    return {"typing.txt",
+            "file of lines without its last 3 (" + size + " bytes, " + std::to_string(count) +
+                " lines)",
+            bytes, lines.needle};
+}
+
 TestFile FileOfOneLine()
 {
     WordSource words(64000);
@@ -120,6 +137,7 @@ struct Options {
     bool instructions = true;
     bool timings = true;
     int idleSeconds = 10;
+    int keys = 0;  // 0: 200 for measuring, 3 for a probe
     std::string probe;
     std::string profile;  // editor to run under callgrind instead of measuring
 };
@@ -148,6 +166,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.instructions = false;
         } else if (arg == "--instructions-only") {
             options.timings = false;
+        } else if (arg == "--keys") {
+            options.keys = std::max(1, std::stoi(value()));
         } else if (arg == "--idle") {
             options.idleSeconds = std::max(1, std::stoi(value()));
         } else if (arg == "--probe") {
@@ -157,7 +177,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         } else {
             std::cerr << "usage: tavro_peers [--runs N] [--only a,b] [--out FILE] [--tavro PATH]"
                          " [--no-instructions]"
-                         " [--instructions-only] [--idle SECONDS] [--probe EDITOR]"
+                         " [--instructions-only] [--idle SECONDS] [--keys N] [--probe EDITOR]"
                          " [--callgrind EDITOR]\n";
             return false;
         }
@@ -224,7 +244,7 @@ void MeasureTypings(ReportInput& input)
             if (!Active(input, editor) || editor.role == Role::Baseline)
                 continue;
             EditorResults& r = input.results[editor.name];
-            TypingSample s = MeasureTyping(editor, input.files[0], input.settings);
+            TypingSample s = MeasureTyping(editor, input.typingFile, input.settings);
             if (!s.ok) {
                 r.failures.push_back("typing: " + s.error);
                 Progress("  " + editor.name + ": typing failed: " + s.error);
@@ -237,8 +257,19 @@ void MeasureTypings(ReportInput& input)
 
 void MeasureInstructionCounts(ReportInput& input)
 {
-    const std::pair<Scenario, const char*> scenarios[] = {
-        {Scenario::OpenQuit, "open + quit"}, {Scenario::Type, "type"}, {Scenario::Idle, "idle"}};
+    struct Job {
+        Count count;
+        Scenario scenario;
+        const TestFile& file;
+        const char* name;
+    };
+    const Job jobs[] = {
+        {Count::OpenQuit, Scenario::OpenQuit, input.files[0], "open + quit"},
+        {Count::Idle, Scenario::Idle, input.files[0], "idle"},
+        {Count::OpenQuitTypingFile, Scenario::OpenQuit, input.typingFile,
+         "open + quit, typing file"},
+        {Count::Type, Scenario::Type, input.typingFile, "type"},
+    };
     for (const auto& editor : input.editors) {
         if (!Active(input, editor) || editor.role == Role::Baseline)
             continue;
@@ -251,13 +282,13 @@ void MeasureInstructionCounts(ReportInput& input)
             continue;
         }
         r.warmUpOpenQuit = warm.instructions;
-        for (const auto& [scenario, name] : scenarios) {
+        for (const auto& job : jobs) {
             InstructionSample s =
-                MeasureInstructions(editor, input.files[0], scenario, input.settings);
+                MeasureInstructions(editor, job.file, job.scenario, input.settings);
             if (!s.ok)
-                r.failures.push_back(std::string("instructions, ") + name + ": " + s.error);
-            Progress(std::string("  ") + name + ": " + std::to_string(s.instructions));
-            r.instructions[scenario] = s;
+                r.failures.push_back(std::string("instructions, ") + job.name + ": " + s.error);
+            Progress(std::string("  ") + job.name + ": " + std::to_string(s.instructions));
+            r.instructions[job.count] = s;
         }
     }
 }
@@ -272,7 +303,7 @@ int Profile(const Editor& editor, const ReportInput& input)
     for (const auto& [scenario, name] : scenarios) {
         std::string out = fs::absolute("callgrind." + editor.name + "." + name + ".out");
         InstructionSample s =
-            MeasureInstructions(editor, input.files[0], scenario, input.settings, out);
+            MeasureInstructions(editor, input.typingFile, scenario, input.settings, out);
         if (s.ok) {
             std::cerr << name << ": " << s.instructions << " instructions, profile in " << out
                       << '\n';
@@ -307,12 +338,14 @@ int main(int argc, char** argv)
     input.settings.env = CleanEnvironment();
     input.settings.workDir = workTemplate;
     input.settings.idle = std::chrono::seconds(options.idleSeconds);
+    input.settings.keys = options.keys ? options.keys : options.probe.empty() ? 200 : 3;
     input.runs = options.runs;
     input.instructions = options.instructions;
     input.timings = options.timings;
     input.files = {FileOfLines(), FileOfOneLine(), EmptyFile()};
-    std::cerr << "files: " << input.files[0].bytes.size() << " and " << input.files[1].bytes.size()
-              << " bytes\n";
+    input.typingFile = FileForTyping(input.files[0]);
+    std::cerr << "files: " << input.files[0].bytes.size() << ", " << input.files[1].bytes.size()
+              << " and, for typing, " << input.typingFile.bytes.size() << " bytes\n";
 
     Lineup lineup = FindEditors(options.tavro, TAVRO_SOURCE_DIR, input.settings.env);
     for (const auto& e : lineup.editors) {
@@ -333,7 +366,7 @@ int main(int argc, char** argv)
     };
     if (!options.probe.empty()) {
         auto found = named(options.probe);
-        status = found == input.editors.end() ? 2 : Probe(*found, input.files[0], input.settings);
+        status = found == input.editors.end() ? 2 : Probe(*found, input.typingFile, input.settings);
     } else if (!options.profile.empty()) {
         auto found = named(options.profile);
         status = found == input.editors.end() ? 2 : Profile(*found, input);

@@ -98,8 +98,9 @@ struct Column {
 };
 
 // `spread` false prints the median alone (for figures measured once).
+// `versus` names a peer for a further ratio row (the start-up target is also set against nano).
 void Table(std::ostream& out, const ReportInput& input, const std::vector<Column>& columns,
-           bool withBaseline, bool spread = true)
+           bool withBaseline, bool spread = true, const std::string& versus = {})
 {
     out << "| Editor |";
     for (const auto& c : columns)
@@ -111,6 +112,7 @@ void Table(std::ostream& out, const ReportInput& input, const std::vector<Column
 
     std::vector<std::optional<Spread>> tavro(columns.size());
     std::vector<std::optional<std::pair<double, std::string>>> best(columns.size());
+    std::vector<std::optional<std::pair<double, std::string>>> named(columns.size());
     bool anyTavro = false;
     for (const auto& editor : input.editors) {
         if (editor.role == Role::Baseline && !withBaseline)
@@ -138,25 +140,32 @@ void Table(std::ostream& out, const ReportInput& input, const std::vector<Column
                        (!best[i] || values->median < best[i]->first)) {
                 best[i] = std::pair(values->median, editor.name);
             }
+            if (editor.name == versus)
+                named[i] = std::pair(values->median, editor.name);
         }
         out << '\n';
     }
     if (!anyTavro)
         return;
-    out << "| **tavro ÷ best peer** |";
-    for (size_t i = 0; i < columns.size(); ++i) {
-        std::string ratio = "—";
-        std::string peer;
-        if (columns[i].ratio && tavro[i] && best[i] && best[i]->first > 0) {
-            ratio = "**" + Fixed(tavro[i]->median / best[i]->first, 2) + "**";
-            peer = "(" + best[i]->second + ")";
+    auto ratioRow = [&](const std::string& title, const auto& against) {
+        out << "| **" << title << "** |";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            std::string ratio = "—";
+            std::string peer;
+            if (columns[i].ratio && tavro[i] && against[i] && against[i]->first > 0) {
+                ratio = "**" + Fixed(tavro[i]->median / against[i]->first, 2) + "**";
+                peer = "(" + against[i]->second + ")";
+            }
+            if (spread)
+                out << ' ' << ratio << " | " << peer << " |";
+            else
+                out << ' ' << ratio << (peer.empty() ? "" : " " + peer) << " |";
         }
-        if (spread)
-            out << ' ' << ratio << " | " << peer << " |";
-        else
-            out << ' ' << ratio << (peer.empty() ? "" : " " + peer) << " |";
-    }
-    out << '\n';
+        out << '\n';
+    };
+    ratioRow("tavro ÷ best peer", best);
+    if (!versus.empty())
+        ratioRow("tavro ÷ " + versus, named);
 }
 
 std::vector<double> StartupValues(const EditorResults& r, size_t file,
@@ -164,8 +173,10 @@ std::vector<double> StartupValues(const EditorResults& r, size_t file,
 {
     std::vector<double> values;
     if (file < r.startup.size()) {
-        for (const auto& s : r.startup[file])
-            values.push_back(s.*field);
+        for (const auto& s : r.startup[file]) {
+            if (s.*field >= 0)
+                values.push_back(s.*field);
+        }
     }
     return values;
 }
@@ -182,23 +193,43 @@ std::vector<double> MemoryValues(const EditorResults& r, size_t file)
     return values;
 }
 
-std::vector<double> InstructionValue(const EditorResults& r, Scenario scenario, int keys)
+// `figure` minus `base`, over `per` (a single count when base is not given).
+std::vector<double> InstructionValue(const EditorResults& r, Count figure,
+                                     std::optional<Count> base = std::nullopt, int per = 1)
 {
-    auto get = [&](Scenario s) -> std::optional<double> {
-        auto found = r.instructions.find(s);
+    auto get = [&](Count c) -> std::optional<double> {
+        auto found = r.instructions.find(c);
         if (found == r.instructions.end() || !found->second.ok)
             return std::nullopt;
         return static_cast<double>(found->second.instructions);
     };
-    auto base = get(Scenario::OpenQuit);
-    if (scenario == Scenario::OpenQuit)
-        return base ? std::vector<double>{*base} : std::vector<double>{};
-    auto other = get(scenario);
-    if (!base || !other)
+    auto value = get(figure);
+    if (!value)
         return {};
-    if (scenario == Scenario::Type)
-        return {(*other - *base) / keys};
-    return {*other - *base};
+    if (!base)
+        return {*value};
+    auto baseValue = get(*base);
+    if (!baseValue)
+        return {};
+    return {(*value - *baseValue) / per};
+}
+
+// Largest minus smallest of the three open + quit counts (the warm-up, the file of lines,
+// the file for typing): how far an editor's counts wander from run to run.
+std::vector<double> OpenQuitSpread(const EditorResults& r)
+{
+    std::vector<double> counts;
+    if (r.warmUpOpenQuit)
+        counts.push_back(static_cast<double>(r.warmUpOpenQuit));
+    for (Count c : {Count::OpenQuit, Count::OpenQuitTypingFile}) {
+        auto found = r.instructions.find(c);
+        if (found != r.instructions.end() && found->second.ok)
+            counts.push_back(static_cast<double>(found->second.instructions));
+    }
+    if (counts.size() < 2)
+        return {};
+    auto [low, high] = std::minmax_element(counts.begin(), counts.end());
+    return {*high - *low};
 }
 
 void Header(std::ostream& out, const ReportInput& input)
@@ -247,7 +278,10 @@ void StartupSections(std::ostream& out, const ReportInput& input)
         out << (empty ? "From launch until anything is on screen"
                       : "From launch until the first line of the file is on screen")
             << ", and until the last output byte before " << input.settings.quiet.count()
-            << " ms without output (the screen is quiet). Milliseconds.\n\n";
+            << " ms without output (the screen is quiet); and the processor time the editor "
+               "had used when " << (empty ? "anything" : "the first line")
+            << " showed (all threads, from /proc/PID/task/*/schedstat; unlike the times, "
+               "it does not grow when other work holds the processor). Milliseconds.\n\n";
         Table(out, input,
               {{empty ? "first paint" : "first line",
                 [f](const EditorResults& r) {
@@ -258,8 +292,13 @@ void StartupSections(std::ostream& out, const ReportInput& input)
                 [f](const EditorResults& r) {
                     return StartupValues(r, f, &StartupSample::quietMs);
                 },
+                Ms},
+               {"processor",
+                [f](const EditorResults& r) {
+                    return StartupValues(r, f, &StartupSample::cpuMs);
+                },
                 Ms}},
-              f == 0);
+              f == 0, true, "nano");
         out << '\n';
     }
 }
@@ -283,9 +322,9 @@ void MemorySection(std::ostream& out, const ReportInput& input)
 void TypingSection(std::ostream& out, const ReportInput& input)
 {
     out << "## Typing\n\n" << input.settings.keys
-        << " letters typed at the start of the first line of the " << input.files[0].title
-        << " (vim: after `i`), one at a time: each is sent when the echo of the one before is "
-           "on the modelled screen and the output has paused for "
+        << " letters typed at the start of the first line of the " << input.typingFile.title
+        << "; vim gets `i` first. One at a time: each is sent when the echo of the one before "
+           "is on the modelled screen and the output has paused for "
         << input.settings.settle.count()
         << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
            "percentile within a run, then median and min–max over the runs, ms). Bytes: all "
@@ -317,30 +356,34 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
 {
     int keys = input.settings.keys;
     out << "## Instructions\n\nInstructions executed (`valgrind --tool=cachegrind "
-           "--cache-sim=no`, I refs) with the " << input.files[0].title
-        << ": open the file and quit; per typed key, (open, type " << keys
-        << " letters as above, quit without saving) minus (open and quit), over " << keys
-        << "; idle, (open, stay idle " << input.settings.idle.count()
-        << " s, quit) minus (open and quit), which is 0 for an editor that does nothing "
-           "while it waits. Counts hardly vary from run to run, so each is one run after a "
-           "warm-up run; the warm-up's own open + quit count shows how well they repeat. micro runs with GODEBUG=cpu.rdtscp=off here: valgrind offers, but "
-           "cannot run, the RDTSCP instruction on this machine.\n\n";
+           "--cache-sim=no`, I refs). Open + quit: open the " << input.files[0].title
+        << ", wait until the screen is quiet, quit. Per typed key: (open the "
+        << input.typingFile.title << ", type " << keys
+        << " letters as above, quit without saving) minus (open it and quit), over " << keys
+        << ". Idle: (open the file of lines, stay idle " << input.settings.idle.count()
+        << " s, quit) minus (open + quit), which is 0 for an editor that does nothing while "
+           "it waits. Counts are nearly deterministic, so each is one run after a warm-up run. "
+           "The last column shows how far they wander: the largest minus the smallest of the "
+           "three open + quit runs (the warm-up, the file of lines, the file for typing, whose "
+           "sizes differ by 0.4%); a difference smaller than that is noise. micro runs with "
+           "GODEBUG=cpu.rdtscp=off here: valgrind offers, but cannot run, the RDTSCP "
+           "instruction on this machine.\n\n";
     Table(out, input,
           {{"open + quit",
-            [](const EditorResults& r) { return InstructionValue(r, Scenario::OpenQuit, 0); },
+            [](const EditorResults& r) { return InstructionValue(r, Count::OpenQuit); },
             Millions},
            {"per typed key",
-            [keys](const EditorResults& r) { return InstructionValue(r, Scenario::Type, keys); },
+            [keys](const EditorResults& r) {
+                return InstructionValue(r, Count::Type, Count::OpenQuitTypingFile, keys);
+            },
             Grouped},
            {"idle " + std::to_string(input.settings.idle.count()) + " s",
-            [](const EditorResults& r) { return InstructionValue(r, Scenario::Idle, 0); },
-            Grouped, false},
-           {"open + quit, warm-up run",
             [](const EditorResults& r) {
-                return r.warmUpOpenQuit ? std::vector{static_cast<double>(r.warmUpOpenQuit)}
-                                        : std::vector<double>{};
+                return InstructionValue(r, Count::Idle, Count::OpenQuit);
             },
-            Millions, false}},
+            Grouped, false},
+           {"spread of open + quit",
+            [](const EditorResults& r) { return OpenQuitSpread(r); }, Grouped, false}},
           false, false);
     out << '\n';
 }

@@ -9,10 +9,14 @@
 
 namespace peers {
 
+// The instruction counts taken: open + quit and idle with the file of lines, open + quit
+// and typing with the file for typing.
+enum class Count { OpenQuit, Idle, OpenQuitTypingFile, Type };
+
 struct EditorResults {
     std::vector<std::vector<StartupSample>> startup;  // [file][counted run], ok ones only
     std::vector<TypingSample> typing;                  // counted runs, ok ones only
-    std::map<Scenario, InstructionSample> instructions;
+    std::map<Count, InstructionSample> instructions;
     std::uint64_t warmUpOpenQuit = 0;  // the uncounted first run, to show how counts repeat
     std::vector<std::string> queries;   // terminal queries seen at start-up
     std::vector<std::string> failures;  // runs that failed, with why
@@ -24,6 +28,7 @@ struct ReportInput {
     std::vector<std::string> missing;
     std::map<std::string, EditorResults> results;  // by editor name
     std::vector<TestFile> files;                    // [0] is the file of lines
+    TestFile typingFile;  // the file of lines shortened so that typed letters fit in tavro
     Settings settings;
     int runs = 0;
     bool timings = true;        // start-up, memory and typing were measured

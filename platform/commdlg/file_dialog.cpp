@@ -170,6 +170,16 @@ std::u16string Number(size_t n)
     return digits;
 }
 
+// After a question answered No or a refusal, the name is there to be typed over.
+void ReturnToName(HWND dialog)
+{
+    if (!IsWindow(dialog))
+        return;
+    HWND name = GetDlgItem(dialog, kNameId);
+    SetFocus(name);
+    SendMessageW(name, EM_SETSEL, 0, -1);
+}
+
 // The typed name taken as far as it goes: a folder is entered, a file checked against the
 // flags and the buffer, and the dialog ends when the path is confirmed.
 void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
@@ -186,6 +196,7 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
     if (typed.back() == u'/' || KindOf(ParentFolder(path)) != PathKind::Folder) {
         std::u16string folder = typed.back() == u'/' ? path : ParentFolder(path);
         Ask(dialog, s, folder + u"\nThis folder does not exist.", MB_OK | MB_ICONEXCLAMATION);
+        ReturnToName(dialog);
         return;
     }
     const OPENFILENAMEW& ofn = *s.ofn;
@@ -194,20 +205,25 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
             u"This path is too long: at most " + Number(ofn.nMaxFile > 0 ? ofn.nMaxFile - 1 : 0) +
                 u" characters fit.\n" + path,
             MB_OK | MB_ICONEXCLAMATION);
+        ReturnToName(dialog);
         return;
     }
     if (kind == PathKind::Missing) {
         if (ofn.Flags & OFN_FILEMUSTEXIST) {
             Ask(dialog, s, path + u"\nThis file does not exist.", MB_OK | MB_ICONEXCLAMATION);
+            ReturnToName(dialog);
             return;
         }
         if ((ofn.Flags & OFN_CREATEPROMPT) &&
             Ask(dialog, s, path + u"\nThis file does not exist.\nCreate the file?", MB_YESNO | MB_ICONQUESTION) !=
-                IDYES)
+                IDYES) {
+            ReturnToName(dialog);
             return;
+        }
     } else if ((ofn.Flags & OFN_OVERWRITEPROMPT) &&
                Ask(dialog, s, path + u" already exists.\nDo you want to replace it?",
                    MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+        ReturnToName(dialog);
         return;
     }
     if (!IsWindow(dialog))

@@ -162,7 +162,8 @@ LRESULT Handle(EditControl& e, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             if (GetWindowState<EditControl>(hwnd) != &e)
                 return 0;
         }
-        e.buttonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam, message == WM_LBUTTONDBLCLK);
+        e.buttonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam,
+                     message == WM_LBUTTONDBLCLK ? Clicks::Double : Clicks::Single);
         return 0;
     case WM_MOUSEMOVE:
         e.mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -174,11 +175,14 @@ LRESULT Handle(EditControl& e, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         e.drag = DragMode::None;
         return 0;
     case WM_MOUSEWHEEL:
-        // Shift turns the wheel sideways, as in most editors.
-        e.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (LOWORD(wParam) & MK_SHIFT) != 0);
+        // Shift turns the wheel sideways, as in most editors: down goes right.
+        if (LOWORD(wParam) & MK_SHIFT)
+            e.wheel(-GET_WHEEL_DELTA_WPARAM(wParam), Axis::Horizontal);
+        else
+            e.wheel(GET_WHEEL_DELTA_WPARAM(wParam), Axis::Vertical);
         return 0;
     case WM_MOUSEHWHEEL:
-        e.wheel(GET_WHEEL_DELTA_WPARAM(wParam), true);
+        e.wheel(GET_WHEEL_DELTA_WPARAM(wParam), Axis::Horizontal);
         return 0;
     case WM_VSCROLL:
         e.verticalScroll(LOWORD(wParam), short(HIWORD(wParam)));

@@ -28,6 +28,8 @@ constexpr size_t kEditDefaultLimit = 32767;
 enum class SelectMode { Move, Extend };
 enum class Undoable { No, Yes };
 enum class Rounding { Down, Nearest };  // a column inside a wide character: before it, or the nearer side
+enum class Clicks { Single, Double };
+enum class Axis { Vertical, Horizontal };
 
 // What a message did to the text, for the notifications sent once the control is
 // consistent again (the parent may do anything in response, even send more messages).
@@ -112,15 +114,15 @@ public:
     void scrollTo(size_t line, int column);  // clamped to the scroll range
     void scrollBy(long lines, long columns);
     void ensureCaretVisible();
-    // Records that [from, insertedEnd) now holds new text (removed: something went).
-    void noteEdit(size_t from, size_t insertedEnd, bool removed);
+    // Records that [from, insertedEnd) now holds new text, in place of removed units.
+    void noteEdit(size_t from, size_t insertedEnd, size_t removed);
     void moveCaret(size_t pos, SelectMode mode);
     void setSelection(long start, long end);  // EM_SETSEL rules
     bool handleNavigationKey(UINT vk, uint8_t mods);
     void verticalScroll(int code, int position);    // WM_VSCROLL codes
     void horizontalScroll(int code, int position);  // WM_HSCROLL codes
-    void wheel(int delta, bool horizontal);
-    void buttonDown(int x, int y, WPARAM flags, bool doubleClick);
+    void wheel(int delta, Axis axis);
+    void buttonDown(int x, int y, WPARAM flags, Clicks clicks);
     void mouseMove(int x, int y);
     void buttonUp();
 

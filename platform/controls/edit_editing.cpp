@@ -1,6 +1,7 @@
 // Changes to the edit control's text: the capacity, typing, undo and redo, the clipboard
 // and the terminal's paste. Every change goes through replaceRange, which keeps the
 // history, the caret and the scroll position in step with the text.
+#include <algorithm>
 #include <new>
 
 #include "controls/edit_control.h"
@@ -52,6 +53,8 @@ void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Gr
         step.before = sel;
     }
     text.replace(from, to, s);  // the only step that changes anything; may throw
+    // The edit may have joined a CR to an LF, or a high surrogate to a low one, around
+    // the caret's place: it goes after the new pair.
     size_t caret = text.snap(from + s.size(), Bias::Forward);
     sel = Selection{caret, caret};
     out.changed = true;
@@ -67,9 +70,7 @@ void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Gr
     } else {
         history.clear();
     }
-    // An edit joining a CR to an LF (or a high surrogate to a low one) may leave a
-    // neighbouring position inside the new pair; the history's selections are exact.
-    noteEdit(from, from + s.size(), to > from);
+    noteEdit(from, from + s.size(), to - from);
     wantColumn = -1;
     pendingHigh = 0;
     ensureCaretVisible();
@@ -174,8 +175,7 @@ void EditControl::undo(EditOutcome& out)
         return;
     }
     const UndoStep& next = history.nextUndo();
-    size_t pos = next.pos, restored = next.removed.size();
-    bool removed = !next.inserted.empty();
+    size_t pos = next.pos, restored = next.removed.size(), removed = next.inserted.size();
     Selection before = next.before;
     history.undo([&](const UndoStep& step) { text.replace(step.pos, step.pos + step.inserted.size(), step.removed); });
     sel = before;
@@ -197,8 +197,7 @@ void EditControl::redo(EditOutcome& out)
         out.truncated = true;
         return;
     }
-    size_t pos = next.pos, inserted = next.inserted.size();
-    bool removed = !next.removed.empty();
+    size_t pos = next.pos, inserted = next.inserted.size(), removed = next.removed.size();
     Selection afterSel = next.after;
     history.redo([&](const UndoStep& step) { text.replace(step.pos, step.pos + step.removed.size(), step.inserted); });
     sel = afterSel;

@@ -58,7 +58,15 @@ void DrawLine(Canvas& canvas, const EditText& text, size_t line, int y, int left
     int right = left + width;
     int col = 0;
     bool markable = false;  // whether the last glyph drawn can carry combining marks
+    std::u16string_view units = text.text();
     while (p < end && col < right) {
+        // Plain ASCII left of the view only needs counting.
+        if (col < left && units[p] >= 0x20 && units[p] < 0x7F) {
+            ++col;
+            ++p;
+            markable = false;
+            continue;
+        }
         char32_t cp = text.codePointAt(p);
         const Style& st = (p >= ls.selStart && p < ls.selEnd) ? ls.selected : ls.text;
         p += cp >= 0x10000 ? 2 : 1;

@@ -103,13 +103,18 @@ void EditText::replace(size_t from, size_t to, std::u16string_view s)
                 return s[q - from];
             return text_[q - from - s.size() + to];
         };
-        // A line start at p depends on the units at p - 1 and p, so the starts from
+        // A line start at q depends on the units at q - 1 and q, so the starts from
         // `from` to the end of the inserted text are recomputed; those after keep their
         // place, moved by the change in length.
-        for (size_t q = std::max<size_t>(from, 1); q <= from + s.size(); ++q) {
-            char16_t c = newAt(q - 1);
-            if (c == u'\n' || (c == u'\r' && (q == newSize || newAt(q) != u'\n')))
-                fresh.push_back(q);
+        auto breakEndsAt = [&](char16_t c, size_t q) {
+            return c == u'\n' || (c == u'\r' && (q == newSize || newAt(q) != u'\n'));
+        };
+        if (from > 0 && breakEndsAt(text_[from - 1], from))
+            fresh.push_back(from);
+        for (size_t i = 0; i < s.size(); ++i) {
+            char16_t c = s[i];
+            if ((c == u'\n' || c == u'\r') && breakEndsAt(c, from + i + 1))
+                fresh.push_back(from + i + 1);
         }
         lo = size_t(std::lower_bound(starts_.begin() + 1, starts_.end(), from) - starts_.begin());
         hi = size_t(std::upper_bound(starts_.begin(), starts_.end(), to) - starts_.begin());
@@ -168,14 +173,6 @@ size_t EditText::prev(size_t pos) const
         return 0;
     pos = std::min(pos, text_.size()) - 1;
     return isBoundary(pos) ? pos : pos - 1;
-}
-
-char32_t EditText::codePointAt(size_t pos) const
-{
-    char16_t u = text_[pos];
-    if (IsHigh(u) && pos + 1 < text_.size() && IsLow(text_[pos + 1]))
-        return Combine(u, text_[pos + 1]);
-    return u;
 }
 
 char32_t EditText::codePointBefore(size_t pos) const

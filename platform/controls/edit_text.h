@@ -57,7 +57,16 @@ public:
     size_t next(size_t pos) const;  // the boundary after the character at pos
     size_t prev(size_t pos) const;  // the boundary before pos
     // The code point at pos / just before pos; a lone surrogate comes back as itself.
-    char32_t codePointAt(size_t pos) const;
+    char32_t codePointAt(size_t pos) const
+    {
+        char16_t u = text_[pos];
+        if (u >= 0xD800 && u <= 0xDBFF && pos + 1 < text_.size()) {
+            char16_t v = text_[pos + 1];
+            if (v >= 0xDC00 && v <= 0xDFFF)
+                return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00);
+        }
+        return u;
+    }
     char32_t codePointBefore(size_t pos) const;
 
     // Words (Ctrl+Left/Right and double-click). A line break stops every motion.

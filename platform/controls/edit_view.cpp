@@ -21,6 +21,27 @@ int Advance(int column, char32_t cp)
 
 size_t CodePointLength(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 
+bool IsPlainAscii(char16_t u) { return u >= 0x20 && u < 0x7F; }
+
+// The column reached after the units [from, to) of one line, starting from column.
+// Plain ASCII, the common case, is counted without decoding.
+int ColumnAfter(const EditText& text, size_t from, size_t to, int column)
+{
+    std::u16string_view s = text.text();
+    size_t p = from;
+    while (p < to) {
+        if (IsPlainAscii(s[p])) {
+            ++column;
+            ++p;
+            continue;
+        }
+        char32_t cp = text.codePointAt(p);
+        column = Advance(column, cp);
+        p += CodePointLength(cp);
+    }
+    return column;
+}
+
 long Clamp(long v, long lo, long hi) { return std::max(lo, std::min(v, hi)); }
 
 }  // namespace
@@ -61,21 +82,22 @@ EditLayout EditControl::layout() const
 
 int EditControl::columnOf(size_t pos) const
 {
-    size_t p = text.lineStart(text.lineOf(pos));
-    int column = 0;
-    while (p < pos) {
-        char32_t cp = text.codePointAt(p);
-        column = Advance(column, cp);
-        p += CodePointLength(cp);
-    }
-    return column;
+    return ColumnAfter(text, text.lineStart(text.lineOf(pos)), pos, 0);
 }
 
 size_t EditControl::positionAtColumn(size_t line, int column, Rounding rounding) const
 {
     size_t p = text.lineStart(line), end = text.lineEnd(line);
+    std::u16string_view s = text.text();
     int c = 0;
     while (p < end) {
+        if (IsPlainAscii(s[p])) {
+            if (c >= column)
+                return p;
+            ++c;
+            ++p;
+            continue;
+        }
         char32_t cp = text.codePointAt(p);
         size_t np = p + CodePointLength(cp);
         int nc = Advance(c, cp);
@@ -94,23 +116,23 @@ int EditControl::widestLine()
     if (!widestValid_) {
         widest_ = 0;
         for (size_t line = 0; line < text.lineCount(); ++line)
-            widest_ = std::max(widest_, columnOf(text.lineEnd(line)));
+            widest_ = std::max(widest_, ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0));
         widestValid_ = true;
     }
     return widest_;
 }
 
-void EditControl::noteEdit(size_t from, size_t insertedEnd, bool removed)
+void EditControl::noteEdit(size_t from, size_t insertedEnd, size_t removed)
 {
     // Growing lines can only widen the widest; anything removed may have narrowed it,
     // and it is measured again when next needed.
-    if (removed || !widestValid_) {
+    if (removed > 0 || !widestValid_) {
         widestValid_ = false;
         return;
     }
     size_t last = text.lineOf(insertedEnd);
     for (size_t line = text.lineOf(from); line <= last; ++line)
-        widest_ = std::max(widest_, columnOf(text.lineEnd(line)));
+        widest_ = std::max(widest_, ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0));
 }
 
 size_t EditControl::maxTopLine() const
@@ -288,13 +310,13 @@ void EditControl::horizontalScroll(int code, int position)
     }
 }
 
-void EditControl::wheel(int delta, bool horizontal)
+void EditControl::wheel(int delta, Axis axis)
 {
     long notches = delta / WHEEL_DELTA;
     if (notches == 0)
         notches = delta > 0 ? 1 : delta < 0 ? -1 : 0;
     // Wheel up shows earlier lines; a right tilt shows later columns.
-    if (horizontal)
+    if (axis == Axis::Horizontal)
         scrollBy(0, notches * kWheelColumns);
     else
         scrollBy(-notches * kWheelLines, 0);
@@ -312,7 +334,7 @@ struct Hit {
 
 }  // namespace
 
-void EditControl::buttonDown(int x, int y, WPARAM flags, bool doubleClick)
+void EditControl::buttonDown(int x, int y, WPARAM flags, Clicks clicks)
 {
     EditLayout l = layout();
     Hit hit;
@@ -349,7 +371,7 @@ void EditControl::buttonDown(int x, int y, WPARAM flags, bool doubleClick)
         size_t line = std::min(topLine + size_t(y), text.lineCount() - 1);
         size_t pos = positionAtColumn(line, leftColumn + x, Rounding::Nearest);
         wantColumn = -1;
-        if (doubleClick) {
+        if (clicks == Clicks::Double) {
             auto [a, b] = text.wordAt(pos);
             moveCaret(a, SelectMode::Move);
             moveCaret(b, SelectMode::Extend);

@@ -44,7 +44,8 @@ ListGeometry Geometry(HWND hwnd, size_t count)
     if (!w)
         return g;
     RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    if ((w->style & WS_BORDER) && r.right >= 3 && r.bottom >= 3)
+    // A framed list keeps a column of air between the frame and its text.
+    if ((w->style & WS_BORDER) && r.right >= 4 && r.bottom >= 3)
         r = RECT{1, 1, r.right - 1, r.bottom - 1};
     g.items = r;
     if (int(count) > g.rows() && r.right - r.left >= 2) {
@@ -363,6 +364,7 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
     // The selection is reversed while the list has the focus, underlined otherwise.
     Style selected{focused ? Attr::Reverse : Attr::Underline};
     Canvas rows = canvas.sub(g.items);
+    int textLeft = (w->style & WS_BORDER) && rows.width() > 2 ? 1 : 0;
     for (int row = 0; row < g.rows(); ++row) {
         int index = s->top + row;
         if (index >= int(s->items.size()))
@@ -370,10 +372,11 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
         bool isSelected = index == s->selected;
         if (isSelected)
             rows.fill(RECT{0, row, rows.width(), row + 1}, U' ', selected);
-        rows.text(0, row, s->items[size_t(index)], isSelected ? selected : normal);
+        rows.sub(RECT{textLeft, row, rows.width(), row + 1}).text(0, 0, s->items[size_t(index)],
+                                                                 isSelected ? selected : normal);
     }
     if (focused)
-        rows.setCaret(0, std::clamp(s->selected - s->top, 0, std::max(0, g.rows() - 1)));
+        rows.setCaret(textLeft, std::clamp(s->selected - s->top, 0, std::max(0, g.rows() - 1)));
     if (g.scrollBar) {
         BarThumb thumb = BarThumbOf(g, int(s->items.size()), s->top);
         for (int row = 0; row < g.rows(); ++row) {
@@ -381,7 +384,7 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
             if (row >= thumb.top && row < thumb.top + thumb.size)
                 canvas.put(g.barX, y, U' ', Style{Attr::Reverse});
             else
-                canvas.line(g.barX, y, Line::Vertical, Style{Attr::Dim});
+                canvas.put(g.barX, y, UnicodeLines() ? U'\u2591' : U':', Style{Attr::Dim});
         }
     }
 }

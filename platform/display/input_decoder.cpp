@@ -336,7 +336,7 @@ void InputDecoder::flushTimeout(std::vector<InputEvent>& out)
     }
     if (rest == "\x1b")
         out.push_back(KeyForChar(0x1B, ModNone));
-    else if (rest.size() == 2 && rest[0] == kEsc)
+    else if (rest.size() == 2 && rest[0] == kEsc && std::string_view("[O]P_").find(rest[1]) != std::string_view::npos)
         out.push_back(KeyForChar(char32_t(rest[1]), ModAlt));  // ESC [, ESC O, ESC ] ... alone
     else if (!rest.empty() && rest[0] != kEsc)
         out.push_back(KeyForChar(0xFFFD, ModNone));  // a character cut short

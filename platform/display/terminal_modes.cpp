@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -47,24 +48,45 @@ void RestoreNow()
     tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
 }
 
-void OnFatalSignal(int sig)
+void OnFatalSignal(int sig, siginfo_t* info, void*)
 {
     int savedErrno = errno;
     RestoreNow();
-    // Hand the signal to whoever had it before (the default action: a core dump or the
-    // end of the process; or a sanitizer's report). It is blocked while this handler runs,
-    // so it is delivered as soon as the handler returns.
+    // Hand the signal to whoever had it before: the default action (a core dump, the end
+    // of the process) or a sanitizer's report.
     for (size_t i = 0; i < kFatalSignals.size(); ++i)
         if (kFatalSignals[i] == sig)
             sigaction(sig, &g_previous[i], nullptr);
-    raise(sig);
+    // A fault raised by an instruction happens again when the handler returns, now with
+    // the previous handler and the fault's own details; a signal sent (kill, raise, abort)
+    // or a trap past its instruction must be raised again. It stays blocked until this
+    // handler returns.
+    bool sent = info == nullptr || info->si_code <= 0;
+    if (sent || sig == SIGTRAP || sig == SIGABRT || sig == SIGQUIT)
+        raise(sig);
     errno = savedErrno;
+}
+
+// A stack overflow faults with no stack left to run the handler on: give it its own,
+// unless something (a sanitizer) already did.
+void EnsureSignalStack()
+{
+    static char stack[64 * 1024];
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+        return;
+    stack_t ours{};
+    ours.ss_sp = stack;
+    ours.ss_size = sizeof stack;
+    sigaltstack(&ours, nullptr);
 }
 
 void InstallFatalHandlers()
 {
+    EnsureSignalStack();
     struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < kFatalSignals.size(); ++i)
         sigaction(kFatalSignals[i], &action, &g_previous[i]);
@@ -121,8 +143,8 @@ TerminalModes::TerminalModes(int fd, const termios& saved, Options options)
     std::string leave = LeaveSequence(options_);
     g_restore.fd = fd_;
     g_restore.saved = saved_;
-    std::memcpy(g_restore.leave, leave.data(), leave.size());
-    g_restore.leaveLength = leave.size();
+    g_restore.leaveLength = std::min(leave.size(), sizeof g_restore.leave);
+    std::memcpy(g_restore.leave, leave.data(), g_restore.leaveLength);
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         std::atexit(RestoreAtExit);

@@ -9,9 +9,10 @@
 //      we may not write) is refused; nothing changes.
 //   3. Normal case: create a new file in the target's folder exclusively, mode 0600; the
 //      writes go there.
-//      In-place case, for a file with several hard links (a new file would break the links)
-//      or in a folder where no new file may be made: open the target itself for writing,
-//      without truncating it; the writes are collected in memory.
+//      In-place case, for a file with several hard links (a new file would break the links),
+//      in a folder where no new file may be made, or in a sticky folder (/tmp) that lets
+//      only the file's owner replace it: open the target itself for writing, without
+//      truncating it; the writes are collected in memory.
 // Commit (CloseHandle, only if something was written and no write failed):
 //   Normal: give the new file the old one's owner and group (where permitted) and mode, or
 //      0666 less the umask for a new file; flush it to disk; close it and check the close;
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -65,14 +67,19 @@ std::optional<std::string> ResolveLinks(std::string path)
             errno = ELOOP;
             return std::nullopt;
         }
+        // Some file systems report no size for a link: grow until the text fits.
         std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        ssize_t n;
+        while ((n = ::readlink(path.c_str(), link.data(), link.size())) >= 0 &&
+               static_cast<size_t>(n) == link.size()) {
+            if (link.size() > PATH_MAX) {
+                errno = ENAMETOOLONG;
+                return std::nullopt;
+            }
+            link.resize(link.size() * 2);
+        }
         if (n < 0)
             return std::nullopt;
-        if (static_cast<size_t>(n) == link.size()) {  // the link changed under us
-            errno = ELOOP;
-            return std::nullopt;
-        }
         std::string target(link.data(), static_cast<size_t>(n));
         if (target.empty()) {
             errno = ENOENT;
@@ -80,6 +87,17 @@ std::optional<std::string> ResolveLinks(std::string path)
         }
         path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
     }
+}
+
+// Whether a rename over the file would be refused by its folder's sticky bit (as in /tmp):
+// only the file's owner, the folder's owner or root may replace it there.
+bool StickyFolderForbidsReplacing(const std::string& folder, const struct stat& file)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !(st.st_mode & S_ISVTX))
+        return false;
+    uid_t self = ::geteuid();
+    return self != 0 && self != file.st_uid && self != st.st_uid;
 }
 
 // Whether this process may write the existing file st describes, at path.
@@ -297,7 +315,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
         return nullptr;
     }
 
-    bool inPlace = old && old->st_nlink > 1;
+    bool inPlace = old && (old->st_nlink > 1 || StickyFolderForbidsReplacing(FolderOf(*target), *old));
     if (!inPlace) {
         std::string tempPath;
         int fd = hostio::CreateTemporary(FolderOf(*target), tempPath);

@@ -210,9 +210,10 @@ HWND FirstTabStop(HWND dialog)
     Window* w = FindWindowRecord(dialog);
     if (!w)
         return nullptr;
+    // The box itself may not be shown yet (WM_INITDIALOG): look at the controls alone.
     for (HWND child : w->children) {
         Window* c = FindWindowRecord(child);
-        if (c && (c->style & WS_TABSTOP) && AcceptsInput(child))
+        if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
             return child;
     }
     return nullptr;

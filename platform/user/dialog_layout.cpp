@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kUnitsPerColumn = 4.0;
 constexpr double kUnitsPerRow = 8.0;
+constexpr int kPadding = 1;  // columns between the frame and the controls
 
 int Row(int units) { return int(std::lround(units / kUnitsPerRow)); }
 
@@ -33,6 +34,35 @@ LPCWSTR IconName(const TemplateName& name)
 bool IsIconStatic(const DialogItemTemplate& item)
 {
     return item.className == u"static" && (item.style & 0x1F) == SS_ICON;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Controls are drawn in template order, each over its whole rectangle, so a label across
+// the box drawn after an icon would wipe it out. A one-row label that meets an icon keeps
+// only the cells its text takes (where its alignment puts them): it looks the same, and
+// the icon stays whole.
+void KeepIconsVisible(const DialogTemplate& tmpl, const std::vector<int>& needed, std::vector<RECT>& rects)
+{
+    for (size_t i = 0; i < tmpl.items.size(); ++i) {
+        const DialogItemTemplate& item = tmpl.items[i];
+        RECT& r = rects[i];
+        if (item.className != u"static" || IsIconStatic(item) || r.bottom - r.top != 1 || needed[i] <= 0 ||
+            needed[i] >= r.right - r.left)
+            continue;
+        bool hidesIcon = false;
+        for (size_t j = 0; j < i; ++j)
+            hidesIcon = hidesIcon || (IsIconStatic(tmpl.items[j]) && Overlap(rects[j], r));
+        if (!hidesIcon)
+            continue;
+        int spare = (r.right - r.left) - needed[i];
+        DWORD align = item.style & 0x1F;
+        r.left += align == SS_CENTER ? spare / 2 : align == SS_RIGHT ? spare : 0;
+        r.right = r.left + needed[i];
+    }
 }
 
 }  // namespace
@@ -65,7 +95,7 @@ DialogLayout LayoutDialog(const DialogTemplate& tmpl, int maxWidth, HINSTANCE in
 
     // Widen the inside until every control that has a width holds its text, spreading the
     // controls with it so that centred rows stay centred.
-    int widest = std::max(innerWidth, maxWidth - 2);
+    int widest = std::max(innerWidth, maxWidth - 2 - 2 * kPadding);
     int width = innerWidth;
     for (; width < widest && innerWidth > 0; ++width) {
         double scale = double(width) / innerWidth;
@@ -100,16 +130,17 @@ DialogLayout LayoutDialog(const DialogTemplate& tmpl, int maxWidth, HINSTANCE in
             // Could not widen far enough (tiny display): show as much as there is room for.
             r.right = std::min<LONG>(r.left + needed[i], width);
         }
-        // Inside the frame.
-        r.left += 1;
-        r.right += 1;
+        // Inside the frame, with a column of air on each side.
+        r.left += 1 + kPadding;
+        r.right += 1 + kPadding;
         r.top += 1;
         r.bottom += 1;
         layout.items.push_back(r);
-        width = std::max<int>(width, r.right - 1);
+        width = std::max<int>(width, r.right - 1 - kPadding);
         innerHeight = std::max<int>(innerHeight, r.bottom - 1);
     }
-    layout.box = SIZE{width + 2, innerHeight + 2};
+    KeepIconsVisible(tmpl, needed, layout.items);
+    layout.box = SIZE{width + 2 + 2 * kPadding, innerHeight + 2};
     return layout;
 }
 

@@ -31,6 +31,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         host.mainLog.push_back("click " + std::to_string(GET_X_LPARAM(lParam)) + "," +
                                std::to_string(GET_Y_LPARAM(lParam)));
         return 0;
+    case WM_COMMAND:
+        host.mainLog.push_back("command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -169,6 +169,9 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
     }
     if (shell_ == 0) {
         // The stand-in shell: leads the session, gives the terminal to the job, waits.
+        // It holds no master side: closing the terminal is the test's alone.
+        ::close(master_);
+        ::close(pidPipe[0]);
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
         ::signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background

@@ -56,7 +56,11 @@ std::string Describe(const std::vector<InputEvent>& events)
 InputEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone) { return KeyEvent{vk, ch, mods}; }
 InputEvent Char(char32_t ch, uint8_t mods = ModNone)
 {
-    unsigned vk = (ch >= 'a' && ch <= 'z') ? unsigned(ch - 32) : ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) ? unsigned(ch) : 0;
+    unsigned vk = 0;
+    if (ch >= 'a' && ch <= 'z')
+        vk = unsigned(ch - 32);
+    else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+        vk = unsigned(ch);
     return KeyEvent{vk, ch, mods};
 }
 InputEvent Ctrl(char letter) { return KeyEvent{unsigned(letter), char32_t(letter - '@'), ModCtrl}; }
@@ -202,7 +206,8 @@ const std::vector<Row>& Rows()
         // SGR mouse (1006).
         {"SGR left press and release", "\x1b[<0;10;5M\x1b[<0;10;5m",
          {Mouse(MA::Press, MB::Left, 9, 4), Mouse(MA::Release, MB::Left, 9, 4)}},
-        {"SGR middle and right", "\x1b[<1;3;4M\x1b[<2;1;1M", {Mouse(MA::Press, MB::Middle, 2, 3), Mouse(MA::Press, MB::Right, 0, 0)}},
+        {"SGR middle and right", "\x1b[<1;3;4M\x1b[<2;1;1M",
+         {Mouse(MA::Press, MB::Middle, 2, 3), Mouse(MA::Press, MB::Right, 0, 0)}},
         {"SGR drag with left", "\x1b[<32;11;5M", {Mouse(MA::Move, MB::Left, 10, 4)}},
         {"SGR move without button", "\x1b[<35;11;5M", {Mouse(MA::Move, MB::None, 10, 4)}},
         {"SGR wheel up down left right", "\x1b[<64;5;6M\x1b[<65;5;6M\x1b[<66;5;6M\x1b[<67;5;6M",
@@ -233,10 +238,12 @@ const std::vector<Row>& Rows()
         {"urxvt press", "\x1b[32;10;5M", {Mouse(MA::Press, MB::Left, 9, 4)}},
         // Bracketed paste: one event, bytes exactly as sent.
         {"paste", "\x1b[200~hello\x1b[201~", {Paste("hello")}},
-        {"paste with controls", "\x1b[200~a\x01" "b\x1b" "c\r\n\x7f\x03\x1b[201~", {Paste("a\x01" "b\x1b" "c\r\n\x7f\x03")}},
+        {"paste with controls", "\x1b[200~a\x01" "b\x1b" "c\r\n\x7f\x03\x1b[201~",
+         {Paste("a\x01" "b\x1b" "c\r\n\x7f\x03")}},
         {"paste with a false end", "\x1b[200~x\x1b[201\x1b[20x\x1b[201~", {Paste("x\x1b[201\x1b[20x")}},
         {"paste with a nested start", "\x1b[200~\x1b[200~in\x1b[201~", {Paste("\x1b[200~in")}},
-        {"paste with sequences inside", "\x1b[200~\x1b[A\x1b]52;c;eA==\x07\x1b[201~", {Paste("\x1b[A\x1b]52;c;eA==\x07")}},
+        {"paste with sequences inside", "\x1b[200~\x1b[A\x1b]52;c;eA==\x07\x1b[201~",
+         {Paste("\x1b[A\x1b]52;c;eA==\x07")}},
         {"empty paste", "\x1b[200~\x1b[201~", {Paste("")}},
         {"paste keeps invalid UTF-8", "\x1b[200~\xff\xc3\x1b[201~", {Paste("\xff\xc3")}},
         {"keys around a paste", "a\x1b[200~b\x1b[201~c", {Char('a'), Paste("b"), Char('c')}},
@@ -260,7 +267,8 @@ const std::vector<Row>& Rows()
         {"keypad begin dropped", "\x1b[E\x1bOE", {}},
         {"Linux console bad letter", "\x1b[[Z", {}},
         {"over-long sequence", "\x1b[" + std::string(300, '1') + "Az", {Char('z')}},
-        {"over-long sequence broken by a control", "\x1b[" + std::string(300, ';') + "\rz", {Key(VK_RETURN, 13), Char('z')}},
+        {"over-long sequence broken by a control", "\x1b[" + std::string(300, ';') + "\rz",
+         {Key(VK_RETURN, 13), Char('z')}},
         // A quiet input after an unfinished sequence.
         {"lone Esc", "\x1b", {Key(VK_ESCAPE, 27)}, true},
         {"two Esc", "\x1b\x1b", {Key(VK_ESCAPE, 27), Key(VK_ESCAPE, 27)}, true},
@@ -273,6 +281,7 @@ const std::vector<Row>& Rows()
         {"unfinished X10 dropped", "\x1b[M ", {}, true},
         {"unfinished UTF-8", "\xe2\x82", {Char(0xFFFD)}, true},
         {"unfinished Alt+UTF-8 dropped", "\x1b\xe2\x82", {}, true},
+        {"unfinished Alt+two-byte UTF-8 dropped", "A\x1b\xde", {Char('A')}, true},
         {"unterminated paste delivered", "\x1b[200~abc", {Paste("abc")}, true},
         {"paste cut inside its end", "\x1b[200~abc\x1b[20", {Paste("abc\x1b[20")}, true},
         {"unterminated string dropped", "\x1b]0;title", {}, true},

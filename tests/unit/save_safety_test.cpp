@@ -330,6 +330,8 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         mode_t fileMode;
         bool fileOwnedByRoot;  // only when running as root
         int result;
+        bool folderOwnedByRoot = false;
+        bool inPlace = false;  // the same file afterwards, owner included
     };
     const Case cases[] = {
         {"own file writable only by its group", 0755, 0420, false, -1},
@@ -338,6 +340,8 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         {"folder takes no new file, file read-only", 0555, 0444, false, -1},
         {"another user's file in our folder", 0755, 0644, true, -1},
         {"another user's file, group and others may write", 0755, 0666, true, 0},
+        {"another user's writable file in a sticky folder", 01777, 0666, true, 0, true, true},
+        {"another user's read-only file in a sticky folder", 01777, 0644, true, -1, true},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -349,7 +353,9 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
         WriteBytes(doc, oldBytes);
         if (root) {
-            ASSERT_EQ(::chown(sub.c_str(), kNobody, kNobody), 0);
+            if (!c.folderOwnedByRoot) {
+                ASSERT_EQ(::chown(sub.c_str(), kNobody, kNobody), 0);
+            }
             if (!c.fileOwnedByRoot) {
                 ASSERT_EQ(::chown(doc.c_str(), kNobody, kNobody), 0);
             }
@@ -357,6 +363,7 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         ASSERT_EQ(::chmod(doc.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(sub.c_str(), c.folderMode), 0);
         std::u16string path = platform::FromHostBytes(doc);
+        FileIdentity before = IdentityOf(doc);
 
         int code = RunInChildForCode([&] {
             if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
@@ -367,6 +374,12 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         EXPECT_EQ(code - 10, c.result);
         ::chmod(sub.c_str(), 0755);
         EXPECT_EQ(ReadBytes(doc), c.result == 0 ? NewBytes() : oldBytes);
+        if (c.inPlace) {
+            EXPECT_EQ(IdentityOf(doc), before);
+            struct stat st;
+            ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+        }
         EXPECT_EQ(std::filesystem::directory_iterator(sub)->path().filename(), "doc");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator()), 1);
     }

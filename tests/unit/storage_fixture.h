@@ -1,6 +1,6 @@
 // Shared set-up for the storage tests: a fresh window manager with a text view (the
-// platform's "edit" control, or a plain window holding text where that control is not
-// built), a fresh temporary folder, no armed file faults, and fUnicode at its start value.
+// platform's multi-line "edit" control, at the editor's capacity), a fresh temporary
+// folder, no armed file faults, and fUnicode at its start value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,15 +33,6 @@ protected:
         ASSERT_NE(hwndFrame, nullptr);
         hwndEdit = CreateWindowExW(0, u"edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 1, 80, 23, hwndFrame,
                                    nullptr, nullptr, nullptr);
-        if (hwndEdit == nullptr) {
-            // No edit control in this build yet: the default window procedure keeps text.
-            WNDCLASSW textClass{};
-            textClass.lpfnWndProc = DefWindowProcW;
-            textClass.lpszClassName = u"StorageTestText";
-            RegisterClassW(&textClass);
-            hwndEdit = CreateWindowExW(0, u"StorageTestText", u"", WS_CHILD | WS_VISIBLE, 0, 1, 80, 23, hwndFrame,
-                                       nullptr, nullptr, nullptr);
-        }
         ASSERT_NE(hwndEdit, nullptr);
         SendMessageW(hwndEdit, EM_LIMITTEXT, MAX_TEXT_CHARS, 0);
     }

@@ -1,0 +1,144 @@
+// build/tavro in a pseudo-terminal (80x24), its output drawn by libvterm: start-up draws the
+// window with the file, keys reach the text view, a resize lays the window out again, a
+// polite SIGTERM still asks about unsaved changes, a hostile file shows as placeholders
+// without a byte of it acting on the terminal, and every exit leaves the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "support/pty_terminal.h"
+#include "support/temp_folder.h"
+
+using tavro_test::PtyTerminal;
+
+namespace {
+
+// Code points in a UTF-8 row (columns, for rows without wide characters).
+size_t Columns(const std::string& row)
+{
+    size_t n = 0;
+    for (unsigned char c : row)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+bool EndsWith(const std::string& s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class TavroTerminalTest : public ::testing::Test {
+protected:
+    void start(std::string_view fileBytes)
+    {
+        tavro_test::WriteBytes(folder_.file("notes.txt"), fileBytes);
+        PtyTerminal::Options options;
+        options.cwd = folder_.path();
+        ASSERT_TRUE(pty_.start({TAVRO_BINARY, "notes.txt"}, options));
+        ASSERT_TRUE(pty_.waitForText("File  Edit  Help")) << pty_.screenText();
+        pty_.waitQuiet();
+    }
+
+    // Exit from the File menu; the document must be unmodified (no prompt).
+    void quit()
+    {
+        pty_.send("\x1b" "f");
+        ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
+        pty_.send("x");
+        std::optional<int> status = pty_.waitExit();
+        ASSERT_TRUE(status) << pty_.screenText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    }
+
+    void expectRestored()
+    {
+        EXPECT_TRUE(tavro_test::SameSettings(pty_.settingsBefore(), pty_.settingsNow()));
+        for (int mode : {1000, 1002, 1006, 2004, 1049, 2026})
+            EXPECT_EQ(pty_.privateMode(mode), 0) << "mode " << mode << " left on";
+        EXPECT_EQ(pty_.privateMode(7), 1) << "auto-wrap not back on";
+        EXPECT_EQ(pty_.privateMode(25), 1) << "cursor not shown";
+        EXPECT_FALSE(pty_.altScreen());
+    }
+
+    tavro_test::TempFolder folder_;
+    PtyTerminal pty_;
+};
+
+TEST_F(TavroTerminalTest, StartsWithTheFileAndExitsLeavingTheTerminalAsItWas)
+{
+    start("hello world\nsecond line\n");
+    EXPECT_TRUE(pty_.altScreen());
+    EXPECT_EQ(pty_.row(1).rfind("hello world", 0), 0u) << pty_.screenText();
+    EXPECT_EQ(pty_.row(2).rfind("second line", 0), 0u);
+    EXPECT_TRUE(EndsWith(pty_.row(0), "[×]")) << pty_.row(0);
+    EXPECT_EQ(pty_.cursor().row, 1);
+    EXPECT_EQ(pty_.cursor().col, 0);
+    EXPECT_TRUE(pty_.cursorVisible());
+    quit();
+    expectRestored();
+}
+
+TEST_F(TavroTerminalTest, KeysReachTheTextView)
+{
+    start("hello world\n");
+    pty_.send("xyz");
+    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("xyzhello world", 0) == 0; })) << pty_.screenText();
+    EXPECT_EQ(pty_.cursor().col, 3);
+    pty_.send("\x1b[D\x1b[D\x7f");  // Left, Left, Backspace
+    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("yzhello world", 0) == 0; })) << pty_.screenText();
+    pty_.send("\x1a\x1a");  // Ctrl+Z undoes
+    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("hello world", 0) == 0; })) << pty_.screenText();
+}
+
+TEST_F(TavroTerminalTest, ResizeLaysTheWindowOutAgain)
+{
+    start("hello world\n");
+    pty_.resize(100, 30);
+    ASSERT_TRUE(pty_.waitFor([&] { return Columns(pty_.row(0)) == 100; })) << pty_.screenText();
+    EXPECT_TRUE(EndsWith(pty_.row(0), "[×]")) << pty_.row(0);
+    EXPECT_EQ(pty_.row(1).rfind("hello world", 0), 0u);
+    pty_.resize(40, 10);
+    ASSERT_TRUE(pty_.waitFor([&] { return Columns(pty_.row(0)) == 40; })) << pty_.screenText();
+    EXPECT_TRUE(EndsWith(pty_.row(0), "[×]")) << pty_.row(0);
+    EXPECT_EQ(pty_.row(1).rfind("hello world", 0), 0u);
+    pty_.resize(80, 24);
+    ASSERT_TRUE(pty_.waitFor([&] { return Columns(pty_.row(0)) == 80; })) << pty_.screenText();
+    quit();
+    expectRestored();
+}
+
+TEST_F(TavroTerminalTest, TermSignalAsksAboutUnsavedChanges)
+{
+    start("hello\n");
+    pty_.send("abc");
+    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("abchello", 0) == 0; })) << pty_.screenText();
+    pty_.signal(SIGTERM);
+    ASSERT_TRUE(pty_.waitForText("Save current changes")) << pty_.screenText();
+    EXPECT_TRUE(pty_.running());
+    pty_.send("n");
+    std::optional<int> status = pty_.waitExit();
+    ASSERT_TRUE(status) << pty_.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(tavro_test::ReadBytes(folder_.file("notes.txt")), "hello\n") << "No saves nothing";
+    expectRestored();
+}
+
+TEST_F(TavroTerminalTest, HostileFileShowsPlaceholdersAndChangesNothingInTheTerminal)
+{
+    // An 8-bit file: escape sequences that would clear the screen, set the title, reach the
+    // clipboard (OSC 52), ring the bell, and C1 controls as single bytes.
+    start("A\x1b[2J\x1b]0;owned\x07\x1b]52;c;aGk=\x07\x9b" "31m\x9d" "x\x9c" "Z\n");
+    std::string row = pty_.row(1);
+    EXPECT_EQ(row.rfind("A^[[2J^[]0;owned^G^[]52;c;aGk=^G<009B>31m<009D>x<009C>Z", 0), 0u) << row;
+    pty_.send("\x1b[F");  // End: the view scrolls over the placeholders
+    pty_.waitQuiet();
+    quit();
+    EXPECT_EQ(tavro_test::ForeignControl(pty_.output()), "");
+    EXPECT_EQ(pty_.output().find("\x1b]"), std::string::npos);
+    expectRestored();
+}
+
+}  // namespace

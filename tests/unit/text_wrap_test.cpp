@@ -1,0 +1,79 @@
+// Line breaking for labels and message boxes: soft breaks at spaces, hard breaks inside
+// words too wide for the line, line ends, and widths as the screen draws them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/text_wrap.h"
+
+using platform::WrapText;
+using platform::WrappedWidth;
+
+namespace {
+
+std::vector<std::u16string> Lines(std::u16string_view text, int width)
+{
+    std::vector<std::u16string> out;
+    for (std::u16string_view line : WrapText(text, width))
+        out.emplace_back(line);
+    return out;
+}
+
+TEST(TextWrap, BreaksLikeAPersonWould)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int width;
+        std::vector<std::u16string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"fits", u"Save changes?", 20, {u"Save changes?"}},
+        {"empty", u"", 10, {u""}},
+        {"at the last space that fits", u"one two three", 9, {u"one two", u"three"}},
+        {"a space exactly at the edge", u"abcd efgh", 4, {u"abcd", u"efgh"}},
+        {"spaces at a break are dropped", u"ab    cd", 3, {u"ab", u"cd"}},
+        {"a long word breaks hard", u"/a/very/long/path", 6, {u"/a/ver", u"y/long", u"/path"}},
+        {"a word after text moves down, then breaks", u"in /abcdefgh", 5, {u"in", u"/abcd", u"efgh"}},
+        {"leading spaces stay", u"  x", 5, {u"  x"}},
+        {"LF, CR LF and CR end lines", u"a\nb\r\nc\rd", 10, {u"a", u"b", u"c", u"d"}},
+        {"an empty line between", u"a\n\nb", 10, {u"a", u"", u"b"}},
+        {"wide characters take two cells", u"\u4E00\u4E01\u4E02", 4, {u"\u4E00\u4E01", u"\u4E02"}},
+        {"a surrogate pair is never split", u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}},
+        {"placeholders count their width", u"\x01\x01", 3, {u"\x01", u"\x01"}},
+        {"a width below one is one", u"ab", 0, {u"a", u"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines(c.text, c.width), c.lines);
+    }
+}
+
+TEST(TextWrap, NoCharacterIsLostAndNoLineIsTooWide)
+{
+    std::u16string text = u"Save current changes in /home/someone/";
+    for (int i = 0; i < 40; ++i)
+        text += u"folder name " + std::u16string(1, char16_t(u'a' + i % 26)) + u"/";
+    text += u"file.txt?";
+    for (int width : {1, 7, 20, 59, 60, 300}) {
+        SCOPED_TRACE(width);
+        std::u16string joined;
+        for (std::u16string_view line : WrapText(text, width)) {
+            EXPECT_LE(int(line.size()), width);
+            joined += line;
+        }
+        std::u16string withoutSpaces;
+        for (char16_t c : text)
+            if (c != u' ')
+                withoutSpaces += c;
+        std::u16string joinedWithoutSpaces;
+        for (char16_t c : joined)
+            if (c != u' ')
+                joinedWithoutSpaces += c;
+        EXPECT_EQ(joinedWithoutSpaces, withoutSpaces);
+        EXPECT_LE(WrappedWidth(text, width), width);
+    }
+}
+
+}  // namespace
