@@ -77,19 +77,27 @@ std::u16string WindowText(HWND hwnd)
     return text;
 }
 
-// The end of a long path tells more than its start: keep the tail that fits.
+// The end of a long path tells more than its start: keep the tail that fits after "...".
 std::u16string FitTail(std::u16string_view text, int width)
 {
     if (TextWidth(text) <= width)
         return std::u16string(text);
     constexpr std::u16string_view kEllipsis = u"...";
-    size_t start = 0;
-    while (start < text.size() && TextWidth(text.substr(start)) + int(kEllipsis.size()) > width)
-        ++start;
-    // Never start inside a surrogate pair.
-    if (start < text.size() && text[start] >= 0xDC00 && text[start] <= 0xDFFF && start > 0 &&
-        text[start - 1] >= 0xD800 && text[start - 1] <= 0xDBFF)
-        ++start;
+    int room = width - int(kEllipsis.size());
+    // Walk back over whole characters (a surrogate pair is one) while they fit.
+    size_t start = text.size();
+    int used = 0;
+    while (start > 0) {
+        size_t before = start - 1;
+        if (before > 0 && text[before] >= 0xDC00 && text[before] <= 0xDFFF && text[before - 1] >= 0xD800 &&
+            text[before - 1] <= 0xDBFF)
+            --before;
+        int w = TextWidth(text.substr(before, start - before));
+        if (used + w > room)
+            break;
+        used += w;
+        start = before;
+    }
     return std::u16string(kEllipsis) + std::u16string(text.substr(start));
 }
 
@@ -98,10 +106,9 @@ void ShowFolderLine(HWND dialog, const FileDialogSession& s)
     HWND line = GetDlgItem(dialog, kFolderId);
     RECT r{};
     GetClientRect(line, &r);
-    std::u16string text = std::u16string(kFolderPrefix) + s.folder;
-    if (!s.readable)
-        text += u"  (cannot be read)";
-    text = FitTail(text, std::max<int>(1, r.right));
+    std::u16string_view note = s.readable ? u"" : u"  (cannot be read)";
+    int room = std::max<int>(4, r.right - TextWidth(kFolderPrefix) - TextWidth(note));
+    std::u16string text = std::u16string(kFolderPrefix) + FitTail(s.folder, room) + std::u16string(note);
     SetWindowTextW(line, text.c_str());
 }
 

@@ -40,6 +40,7 @@ public:
     UINT run(int index, MenuStart start)
     {
         SetCapture(bar_);
+        startedOnBar_ = start == MenuStart::Bar;
         if (start == MenuStart::Popup)
             open(index, input_ == MenuInput::Keyboard);
         else
@@ -167,7 +168,9 @@ private:
         int selected = popup_ ? MenuPopupSelection(popup_) : -1;
         switch (msg.wParam) {
         case VK_ESCAPE:
-            if (popup_ && !openedByMouse_) {
+            // Esc steps back to the bar only when the bar was entered first (F10);
+            // a popup opened straight away (Alt+letter, a click) closes the menu.
+            if (popup_ && startedOnBar_ && !openedByMouse_) {
                 closePopup();
             } else {
                 done_ = true;
@@ -282,6 +285,7 @@ private:
     HWND owner_;
     MenuInput input_;
     bool openedByMouse_ = false;
+    bool startedOnBar_ = false;
     int index_ = -1;
     HWND popup_ = nullptr;
     bool done_ = false;

@@ -489,6 +489,23 @@ TEST_F(FileDialogTest, AFolderThatCannotBeReadShowsEmpty)
     EXPECT_EQ(result(session), FALSE);
 }
 
+TEST_F(FileDialogTest, ALongFolderPathShowsItsEnd)
+{
+    std::string deep = temp_.path();
+    for (int i = 0; i < 6; ++i) {
+        deep += "/folder-with-a-long-name-" + std::to_string(i);
+        ::mkdir(deep.c_str(), 0700);
+    }
+    setInitialDir(Wide(deep));
+    ProgramSession session;
+    show(session, Which::Open);
+    int row = RowOf(session, "Folder: ...");
+    ASSERT_GE(row, 0) << session.screenText();
+    EXPECT_NE(session.row(row).find("/folder-with-a-long-name-5 "), std::string::npos);
+    session.escape();
+    EXPECT_EQ(result(session), FALSE);
+}
+
 TEST_F(FileDialogTest, AResizeLaysTheDialogOutAgain)
 {
     ProgramSession session(80, 24);

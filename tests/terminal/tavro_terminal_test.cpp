@@ -6,7 +6,9 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/pty_terminal.h"
@@ -23,6 +25,17 @@ size_t Columns(const std::string& row)
     for (unsigned char c : row)
         n += (c & 0xC0) != 0x80;
     return n;
+}
+
+// Voluntary context switches of a process: each time it went to sleep.
+long SleepCount(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(24));
+    return -1;
 }
 
 bool EndsWith(const std::string& s, std::string_view tail)
@@ -79,6 +92,15 @@ TEST_F(TavroTerminalTest, StartsWithTheFileAndExitsLeavingTheTerminalAsItWas)
     EXPECT_TRUE(pty_.cursorVisible());
     quit();
     expectRestored();
+}
+
+TEST_F(TavroTerminalTest, IdleEditorSleeps)
+{
+    start("hello\n");
+    long before = SleepCount(pty_.pid());
+    ASSERT_GE(before, 0);
+    ::usleep(300000);
+    EXPECT_EQ(SleepCount(pty_.pid()), before) << "the editor woke up without input";
 }
 
 TEST_F(TavroTerminalTest, KeysReachTheTextView)

@@ -37,6 +37,26 @@ long SleepCount(pid_t pid)
     return -1;
 }
 
+// A sanitizer reports a fault itself and exits instead of dying by the signal.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool EndedBy(int status, int signal)
+{
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == signal;
+    return kSanitized && signal != SIGABRT && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
 class TerminalDisplayTest : public ::testing::Test {
 protected:
     void start(const char* mode = "plain", int cols = 80, int rows = 24)
@@ -232,7 +252,7 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
         pty.send(row.key);
         std::optional<int> status = pty.waitExit();
         ASSERT_TRUE(status);
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == row.signal) << *status;
+        EXPECT_TRUE(EndedBy(*status, row.signal)) << *status;
         EXPECT_TRUE(tavro_test::SameSettings(pty.settingsBefore(), pty.settingsNow()));
         for (int mode : {1000, 1002, 1006, 2004, 1049})
             EXPECT_EQ(pty.privateMode(mode), 0) << "mode " << mode << " left on";
