@@ -82,11 +82,11 @@ void PutNumber(Output& out, const Spec& spec, unsigned long long value, bool neg
     int n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     // Precision 0 with the value 0 prints no digits, as in C.
-    while (value != 0 || (n == 0 && spec.precision != 0)) {
-        digits[n++] = static_cast<WCHAR>(set[value % base]);
-        value /= base;
-        if (value == 0)
-            break;
+    if (value != 0 || spec.precision != 0) {
+        do {
+            digits[n++] = static_cast<WCHAR>(set[value % base]);
+            value /= base;
+        } while (value != 0);
     }
     WCHAR body[32];
     for (int i = 0; i < n; ++i)
