@@ -1,6 +1,8 @@
 // Terminal input decoding (see input_decoder.h).
 #include "display/input_decoder.h"
 
+#include "display/terminal_keys.h"
+
 #include <utf8proc.h>
 
 #include <array>
@@ -17,120 +19,18 @@ constexpr int kParamMax = 0x7FFFFF;  // saturates numbers; no code point or coor
 
 bool Between(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
 
-// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); kitty adds Super 8,
-// Hyper 16, Meta 32 and lock states above. Meta counts as Alt; the rest is ignored.
-uint8_t ModsFromParam(int param)
+// A sequence that has run past kMaxSequenceBytes at `from` is dropped the way the
+// skipping state drops one that arrived in pieces (the result must not depend on how the
+// input was split): parameter and intermediate bytes up to a final byte, which goes too.
+// 0 when the input ends first.
+size_t SkipOverLong(std::string_view in, size_t from)
 {
-    if (param < 2)
-        return ModNone;
-    int bits = param - 1;
-    uint8_t mods = ModNone;
-    if (bits & 1)
-        mods |= ModShift;
-    if (bits & (2 | 8 | 32))
-        mods |= ModAlt;
-    if (bits & 4)
-        mods |= ModCtrl;
-    return mods;
-}
-
-KeyEvent SpecialKey(unsigned vk, uint8_t mods) { return KeyEvent{vk, 0, mods}; }
-
-// Whether a code point named in a sequence, or decoded from UTF-8, is a character a key
-// can type. C1 controls are not (no key produces one), nor are surrogates.
-bool TypableCode(int64_t code)
-{
-    return code >= 0 && code <= 0x10FFFF && !(code >= 0x80 && code <= 0x9F) && !(code >= 0xD800 && code <= 0xDFFF);
-}
-
-// The key that types character c, with the modifiers held. A control character is
-// Ctrl with its letter; Ctrl with a letter produces the control character.
-KeyEvent KeyForChar(char32_t c, uint8_t mods)
-{
-    switch (c) {
-    case 0x08:
-    case 0x7F:
-        return KeyEvent{VK_BACK, 8, mods};
-    case 0x09:
-        return KeyEvent{VK_TAB, 9, mods};
-    case 0x0D:
-        return KeyEvent{VK_RETURN, 13, mods};
-    case 0x1B:
-        return KeyEvent{VK_ESCAPE, 27, mods};
-    case 0x00:
-        return KeyEvent{VK_SPACE, 0, uint8_t(mods | ModCtrl)};
-    case ' ':
-        return KeyEvent{VK_SPACE, (mods & ModCtrl) ? char32_t(0) : char32_t(' '), mods};
-    default:
-        break;
-    }
-    if (c < 0x20) {
-        // Ctrl+A..Ctrl+Z are 1..26; 28..31 are Ctrl with \ ] ^ _, which have no key code here.
-        unsigned vk = c <= 26 ? unsigned('A' + c - 1) : 0;
-        return KeyEvent{vk, c, uint8_t(mods | ModCtrl)};
-    }
-    if (c >= 'a' && c <= 'z') {
-        if (mods & ModCtrl)
-            return KeyEvent{unsigned(c - 32), c & 0x1F, mods};
-        return KeyEvent{unsigned(c - 32), (mods & ModShift) ? c - 32 : c, mods};
-    }
-    if (c >= 'A' && c <= 'Z')
-        return KeyEvent{unsigned(c), (mods & ModCtrl) ? (c & 0x1F) : c, mods};
-    if (c >= '0' && c <= '9')
-        return KeyEvent{unsigned(c), c, mods};
-    return KeyEvent{0, c, mods};
-}
-
-// Keys of CSI n ~ (xterm, VT220, the Linux console and rxvt agree on these numbers).
-unsigned TildeKey(int n)
-{
-    switch (n) {
-    case 1: case 7: return VK_HOME;
-    case 2: return VK_INSERT;
-    case 3: return VK_DELETE;
-    case 4: case 8: return VK_END;
-    case 5: return VK_PRIOR;
-    case 6: return VK_NEXT;
-    case 11: case 12: case 13: case 14: case 15: return unsigned(VK_F1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21: return unsigned(VK_F6 + (n - 17));
-    case 23: case 24: return unsigned(VK_F11 + (n - 23));
-    default: return 0;
-    }
-}
-
-// Keys named by a final letter: CSI [1;m] X and SS3 [m] X.
-unsigned LetterKey(char final)
-{
-    switch (final) {
-    case 'A': return VK_UP;
-    case 'B': return VK_DOWN;
-    case 'C': return VK_RIGHT;
-    case 'D': return VK_LEFT;
-    case 'H': return VK_HOME;
-    case 'F': return VK_END;
-    case 'P': return VK_F1;
-    case 'Q': return VK_F2;
-    case 'R': return VK_F3;
-    case 'S': return VK_F4;
-    default: return 0;
-    }
-}
-
-// The keypad's characters in application mode (SS3 j..y and X).
-char32_t KeypadChar(char final)
-{
-    if (final >= 'p' && final <= 'y')
-        return char32_t('0' + (final - 'p'));
-    switch (final) {
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    case 'X': return '=';
-    default: return 0;
-    }
+    size_t k = from;
+    while (k < in.size() && Between(uint8_t(in[k]), 0x20, 0x3F))
+        ++k;
+    if (k == in.size())
+        return 0;
+    return Between(uint8_t(in[k]), 0x40, 0x7E) ? k + 1 : k;
 }
 
 // Parameters of a control sequence: up to 8, each with up to 4 ':' sub-parameters.
@@ -184,40 +84,6 @@ bool ParseParams(std::string_view text, CsiParams& p)
         }
     }
     return true;
-}
-
-// kitty's codes for keys that type no character (Unicode private use area).
-bool KittyFunctionalKey(int code, KeyEvent& key, uint8_t mods)
-{
-    static constexpr unsigned kEditing[] = {VK_ESCAPE, VK_RETURN, VK_TAB,   VK_BACK,  VK_INSERT,
-                                            VK_DELETE, VK_LEFT,   VK_RIGHT, VK_UP,    VK_DOWN,
-                                            VK_PRIOR,  VK_NEXT,   VK_HOME,  VK_END};
-    static constexpr unsigned kKeypadMoves[] = {VK_LEFT,  VK_RIGHT, VK_UP,  VK_DOWN,  VK_PRIOR,
-                                                VK_NEXT,  VK_HOME,  VK_END, VK_INSERT, VK_DELETE};
-    if (code >= 57344 && code <= 57357) {
-        unsigned vk = kEditing[code - 57344];
-        char32_t ch = vk == VK_ESCAPE ? 27 : vk == VK_RETURN ? 13 : vk == VK_TAB ? 9 : vk == VK_BACK ? 8 : 0;
-        key = KeyEvent{vk, ch, mods};
-        return true;
-    }
-    if (code >= 57364 && code <= 57375) {
-        key = SpecialKey(unsigned(VK_F1 + (code - 57364)), mods);
-        return true;
-    }
-    if (code >= 57399 && code <= 57408) {
-        key = KeyForChar(char32_t('0' + (code - 57399)), mods);
-        return true;
-    }
-    static constexpr char kKeypadChars[] = {'.', '/', '*', '-', '+', '\r', '=', ','};
-    if (code >= 57409 && code <= 57416) {
-        key = KeyForChar(char32_t(kKeypadChars[code - 57409]), mods);
-        return true;
-    }
-    if (code >= 57417 && code <= 57426) {
-        key = SpecialKey(kKeypadMoves[code - 57417], mods);
-        return true;
-    }
-    return false;
 }
 
 // Bytes a UTF-8 sequence takes, from its first byte; 0 for a byte that cannot start one.
@@ -382,16 +248,12 @@ size_t InputDecoder::parseEscape(std::string_view in, std::vector<InputEvent>& o
         // ESC is the Esc key on its own.
         if (in.size() < 3)
             return 0;
-        size_t used = 0;
         if (in[2] == '[')
-            used = parseCsi(in.substr(1), 2, ModAlt, out);
-        else if (in[2] == 'O')
-            used = parseSs3(in.substr(1), 2, ModAlt, out);
-        else {
-            out.push_back(KeyForChar(0x1B, ModNone));
-            return 1;
-        }
-        return used ? used + 1 : 0;
+            return parseCsi(in, 3, ModAlt, out);
+        if (in[2] == 'O')
+            return parseSs3(in, 3, ModAlt, out);
+        out.push_back(KeyForChar(0x1B, ModNone));
+        return 1;
     }
     // Alt as an ESC prefix: ESC x is Alt+x, ESC DEL is Alt+Backspace.
     if (b < 0x80) {
@@ -434,13 +296,13 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
     // rxvt ends Shift+key with '$' (an intermediate byte in ECMA-48 terms).
     while (j < in.size() && Between(uint8_t(in[j]), 0x20, 0x2F) && !(in[j] == '$' && !privateForm))
         ++j;
+    if (j > kMaxSequenceBytes)
+        return SkipOverLong(in, j);
     if (j == in.size())
         return 0;
     unsigned char final = uint8_t(in[j]);
     if (!Between(final, 0x40, 0x7E) && final != '$')
         return j;  // broken off by a byte that belongs to no sequence: drop what came before it
-    if (j >= kMaxSequenceBytes)
-        return j + 1;  // too long to be one we know (split reads would have skipped it too)
 
     CsiParams p;
     std::string_view intermediates = in.substr(paramsEnd, j - paramsEnd);
@@ -539,13 +401,13 @@ size_t InputDecoder::parseSs3(std::string_view in, size_t start, uint8_t extraMo
     size_t j = start;
     while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';'))
         ++j;
+    if (j > kMaxSequenceBytes)
+        return SkipOverLong(in, j);
     if (j == in.size())
         return 0;
     char final = in[j];
     if (!Between(uint8_t(final), 0x20, 0x7E))
         return j;
-    if (j >= kMaxSequenceBytes)
-        return j + 1;
     CsiParams p;
     ParseParams(in.substr(start, j - start), p);
     // Some terminals put the modifier here: SS3 m X or SS3 1;m X.

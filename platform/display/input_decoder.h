@@ -65,7 +65,7 @@ private:
     void appendPaste(std::string_view bytes);
     void endPaste(std::vector<InputEvent>& out);
 
-    std::string pending_;  // bytes of an item not complete yet (at most kMaxSequenceBytes + a few)
+    std::string pending_;  // bytes of an item not complete yet (at most kMaxSequenceBytes)
     bool skipping_ = false;  // inside an over-long sequence, dropping bytes to its final byte
     bool inString_ = false;  // inside a control string, dropping bytes to its terminator
     bool stringIsOsc_ = false;  // an OSC string may also end with BEL

@@ -10,6 +10,19 @@
 #include <cstdlib>
 #include <cstring>
 
+// A sanitizer build keeps fault signals for its own reports and ends the process without
+// running atexit handlers; it calls a death callback instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#define TAVRO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TAVRO_SANITIZED 1
+#endif
+#endif
+#ifdef TAVRO_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -148,6 +161,9 @@ TerminalModes::TerminalModes(int fd, const termios& saved, Options options)
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         std::atexit(RestoreAtExit);
+#ifdef TAVRO_SANITIZED
+        __sanitizer_set_death_callback(RestoreAtExit);
+#endif
         atExitRegistered = true;
     }
     InstallFatalHandlers();

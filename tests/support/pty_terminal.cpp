@@ -65,7 +65,7 @@ std::string ForeignControl(std::string_view out)
                 return at("an unfinished CSI", i);
             char final = out[j];
             bool ok = privateMode ? (final == 'h' || final == 'l')
-                                  : std::strchr("HJmABCD", final) != nullptr && final != '\0';
+                                  : std::strchr("HJmABCDK@P", final) != nullptr && final != '\0';
             if (!ok)
                 return at("a CSI the backend does not send", i);
             i = j + 1;

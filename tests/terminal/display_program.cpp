@@ -4,17 +4,17 @@
 //
 // It shows "ready WxH" on the first row, then the events it received, numbered, one per
 // row ("#3 key vk=41 ch=61 mods=0"), newest last. Keys: q quits (exit code 0), ! raises
-// SIGSEGV, $ writes through a null pointer, % overflows the stack, @ calls abort(), # offers
+// SIGSEGV, $ writes to a page it may not write, % overflows the stack, @ calls abort(), # offers
 // "copied ✓" to the clipboard. A hang-up ends it
 // with 129. Mode "hostile" also draws, on the last row, cells that hold control
 // characters and escape sequences, which must reach the terminal as '?'.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -74,7 +74,6 @@ void Text(CellScreen& frame, int y, std::string_view text)
     Text(frame, y, std::u32string(text.begin(), text.end()));
 }
 
-volatile uintptr_t g_nowhere = 0;
 volatile bool g_deeper = true;
 
 // Recurses until the stack runs out (the compiler cannot see that it never stops).
@@ -85,7 +84,7 @@ int Overflow(int depth)
     return g_deeper ? Overflow(depth + 1) + pad[0] : 0;
 }
 
-enum class CrashKind { Raise, NullWrite, StackOverflow, Abort };
+enum class CrashKind { Raise, ProtectedWrite, StackOverflow, Abort };
 
 void Crash(CrashKind kind)
 {
@@ -95,9 +94,13 @@ void Crash(CrashKind kind)
     case CrashKind::Raise:
         raise(SIGSEGV);
         break;
-    case CrashKind::NullWrite:
-        *reinterpret_cast<volatile int*>(g_nowhere) = 1;
+    case CrashKind::ProtectedWrite: {
+        // A real fault from an instruction (a null pointer would be caught earlier by
+        // the undefined-behaviour sanitizer in that build).
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
         break;
+    }
     case CrashKind::StackOverflow:
         Overflow(0);
         break;
@@ -145,7 +148,7 @@ int RunDisplayProgram(std::string_view mode)
             if (k->ch == U'!')
                 Crash(CrashKind::Raise);
             if (k->ch == U'$')
-                Crash(CrashKind::NullWrite);
+                Crash(CrashKind::ProtectedWrite);
             if (k->ch == U'%')
                 Crash(CrashKind::StackOverflow);
             if (k->ch == U'@')

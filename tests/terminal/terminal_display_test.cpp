@@ -237,7 +237,7 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
     };
     const Row rows[] = {
         {"SIGSEGV raised", "!", SIGSEGV},
-        {"write through a null pointer", "$", SIGSEGV},
+        {"write to a protected page", "$", SIGSEGV},
         {"stack overflow", "%", SIGSEGV},
         {"abort", "@", SIGABRT},
     };

@@ -267,6 +267,9 @@ const std::vector<Row>& Rows()
         {"keypad begin dropped", "\x1b[E\x1bOE", {}},
         {"Linux console bad letter", "\x1b[[Z", {}},
         {"over-long sequence", "\x1b[" + std::string(300, '1') + "Az", {Char('z')}},
+        {"over-long sequence with bytes out of order", "\x1b[" + std::string(300, '"') + "2<~z", {Char('z')}},
+        {"over-long Alt sequence", "\x1b\x1b[" + std::string(300, '1') + "Az", {Char('z')}},
+        {"over-long SS3", "\x1bO" + std::string(300, '5') + "Az", {Char('z')}},
         {"over-long sequence broken by a control", "\x1b[" + std::string(300, ';') + "\rz",
          {Key(VK_RETURN, 13), Char('z')}},
         // A quiet input after an unfinished sequence.
