@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,68 @@ TEST_F(TavroTerminalTest, HostileFileShowsPlaceholdersAndChangesNothingInTheTerm
     quit();
     EXPECT_EQ(tavro_test::ForeignControl(pty_.output()), "");
     EXPECT_EQ(pty_.output().find("\x1b]"), std::string::npos);
+    expectRestored();
+}
+
+// A UTF-16 file with every C0 control but the line ends and the zero (where loading
+// stops), DEL, the C1 controls, a lone surrogate (shown as U+FFFD), bidirectional and
+// invisible format characters and a letter under 10,000 combining marks: each shows as
+// the editor's own placeholder and nothing reaches the terminal as itself.
+TEST_F(TavroTerminalTest, HostileUnicodeFileShowsPlaceholders)
+{
+    std::u16string text = u"C0:";
+    for (char16_t c = 1; c < 0x20; ++c)
+        if (c != u'\r' && c != u'\n')
+            text += c;
+    text += u"\x7F\r\nC1:";
+    for (char16_t c = 0x80; c <= 0x9F; ++c)
+        text += c;
+    text += u"\r\nbidi:\x202E" u"abc\x202C\x200F\x2066\x061C\xFEFF\x200B" u"end\r\nlone:\xD800!\r\nmarks:e";
+    text += std::u16string(10000, u'\x0301');
+    text += u"!\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    start(bytes);
+
+    std::string screen = pty_.screenText();
+    EXPECT_EQ(pty_.row(1).rfind("C0:^A^B^C^D^E^F^G^H", 0), 0u) << screen;
+    EXPECT_NE(pty_.row(1).find("^Z^[^\\^]^^^_^?"), std::string::npos) << screen;
+    EXPECT_EQ(pty_.row(2).rfind("C1:<0080><0081>", 0), 0u) << screen;
+    EXPECT_EQ(pty_.row(3).rfind("bidi:<202E>abc<202C><200F><2066><061C><FEFF><200B>end", 0), 0u) << screen;
+    EXPECT_EQ(pty_.row(4).rfind("lone:\xEF\xBF\xBD!", 0), 0u) << screen;
+    // The marks sit on their letter, capped, and the next character keeps its column.
+    std::string marks = pty_.row(5);
+    EXPECT_EQ(marks.rfind("marks:e\xCC\x81", 0), 0u) << marks;
+    EXPECT_LT(marks.size(), 200u) << "combining marks are not capped";
+    EXPECT_EQ(pty_.cell(7, 5).chars[0], uint32_t('!'));
+
+    pty_.send("\x1b[B\x1b[B\x1b[B\x1b[F");  // down to the bidi line, End: the caret crosses it all
+    pty_.waitQuiet();
+    quit();
+    EXPECT_EQ(tavro_test::ForeignControl(pty_.output()), "");
+    expectRestored();
+}
+
+// A file name that is itself a terminal command, reported in a message box: the name shows
+// in caret notation and sets no title.
+TEST_F(TavroTerminalTest, HostileFileNameInAMessageBoxShowsPlaceholders)
+{
+    std::string name = "x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m";
+    ASSERT_EQ(::mkdir(folder_.file(name).c_str(), 0700), 0);  // a folder cannot be read
+    PtyTerminal::Options options;
+    options.cwd = folder_.path();
+    ASSERT_TRUE(pty_.start({TAVRO_BINARY, name}, options));
+    ASSERT_TRUE(pty_.waitForText("cannot be read!")) << pty_.screenText();
+    pty_.waitQuiet();
+    EXPECT_TRUE(pty_.screenText().find("x^[]0;owned^G^[[2J<009B>31m") != std::string::npos) << pty_.screenText();
+    pty_.send("\r");  // OK
+    ASSERT_TRUE(pty_.waitForText("File  Edit  Help")) << pty_.screenText();
+    pty_.waitQuiet();
+    quit();
+    EXPECT_EQ(tavro_test::ForeignControl(pty_.output()), "");
     expectRestored();
 }
 

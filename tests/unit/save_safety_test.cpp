@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -400,20 +401,41 @@ TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
     const std::string bytesB = std::string(30000, 'b') + std::string(30001, 'B');
     WriteBytes(fast.file("doc"), bytesA);
 
+    // Kills spread over a few saves' time, whatever a save costs on this build (a sanitizer
+    // build saves several times slower), so that both texts land many times.
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i) {
+        SetViewText(i % 2 ? textA : textB);
+        ASSERT_EQ(SaveTextFile(hwndEdit, path.c_str()), 0);
+    }
+    auto fourSaves = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayMicros(0, 3000);
+    std::uniform_int_distribution<int> delayMicros(0, int(std::max<int64_t>(3000, fourSaves.count())));
     int seenA = 0;
     int seenB = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // The clock starts when the child runs: a fork can take longer than a save (it does
+        // under the sanitizers), and kills before the first save would prove nothing.
+        int running[2];
+        ASSERT_EQ(::pipe(running), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(running[0]);
             for (unsigned i = 0;; ++i) {
                 SetViewText(i % 2 ? textA : textB);
+                if (i == 0) {
+                    (void)!::write(running[1], "r", 1);
+                    ::close(running[1]);
+                }
                 SaveTextFile(hwndEdit, path.c_str());
             }
         }
+        ::close(running[1]);
+        char byte;
+        ASSERT_EQ(::read(running[0], &byte, 1), 1);
+        ::close(running[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
