@@ -5,9 +5,9 @@
 // and the view's text against a plain model of the two forms: the text up to its first
 // zero character when it fits, the old text untouched when it does not.
 //
-// The first input byte picks a mode; with its top bit set the rest of the input is tiled
-// up to a length near the capacity, so the limit is exercised at every run rather than
-// only when the fuzzer grows inputs to 64 KB.
+// The first input byte picks a mode; with its top four bits set the rest of the input is
+// tiled up to a length near the capacity, so the limit is exercised at every run rather
+// than only when the fuzzer grows inputs to 64 KB.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +81,7 @@ struct Expected {
 Expected Model(const std::string& bytes)
 {
     Expected e{0, FALSE, {}};
+    e.text.reserve(bytes.size());
     size_t start = 0;
     size_t count = bytes.size();
     if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
@@ -139,12 +140,10 @@ std::string NearCapacity(std::string_view payload, uint8_t lengthByte, bool unic
 {
     size_t units = MAX_TEXT_CHARS - 10 + lengthByte % 20;
     size_t bytes = unicode ? 2 * units + (lengthByte >> 7) : units;
-    std::string out;
-    out.reserve(bytes + 2);
-    if (payload.empty())
-        payload = "x";
+    std::string out(payload.empty() ? std::string_view("x") : payload);
     while (out.size() < bytes)
-        out.append(payload.substr(0, bytes - out.size()));
+        out += out;
+    out.resize(bytes);
     return out;
 }
 
@@ -172,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string plain;
     std::string marked = "\xFF\xFE";
-    if (mode & 0x80) {
+    if ((mode & 0xF0) == 0xF0) {
         uint8_t lengthByte = payload.empty() ? 0 : uint8_t(payload[0]);
         std::string_view tile = payload.empty() ? payload : payload.substr(1);
         plain = NearCapacity(tile, lengthByte, false);
