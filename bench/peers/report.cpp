@@ -136,8 +136,10 @@ void Table(std::ostream& out, const ReportInput& input, const std::vector<Column
             if (editor.role == Role::Subject) {
                 tavro[i] = values;
                 anyTavro = true;
-            } else if (editor.role == Role::Peer &&
+            } else if (editor.role == Role::Peer && values->median > 0 &&
                        (!best[i] || values->median < best[i]->first)) {
+                // Every figure here is a cost: one of zero or less (a difference of two
+                // instruction counts lost in an editor's own wandering) is no result to beat.
                 best[i] = std::pair(values->median, editor.name);
             }
             if (editor.name == versus)
@@ -365,7 +367,8 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
            "it waits. Counts are nearly deterministic, so each is one run after a warm-up run. "
            "The last column shows how far they wander: the largest minus the smallest of the "
            "three open + quit runs (the warm-up, the file of lines, the file for typing, whose "
-           "sizes differ by 0.4%); a difference smaller than that is noise. micro runs with "
+           "sizes differ by 0.4%); a difference smaller than that is noise, and a per-key "
+           "figure of zero or less is never taken as the best peer's. micro runs with "
            "GODEBUG=cpu.rdtscp=off here: valgrind offers, but cannot run, the RDTSCP "
            "instruction on this machine.\n\n";
     Table(out, input,

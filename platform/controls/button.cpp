@@ -69,12 +69,12 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             state->tracking = true;
             state->pressed = true;
         }
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case WM_MOUSEMOVE:
         if (state && state->tracking) {
             state->pressed = Inside(hwnd, lParam);
-            InvalidateFrame();
+            InvalidateWindowArea(hwnd, nullptr);
         }
         return 0;
     case WM_LBUTTONUP: {
@@ -84,7 +84,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         state->tracking = false;
         state->pressed = false;
         ReleaseCapture();
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         if (click)
             Click(hwnd);
         return 0;
@@ -94,7 +94,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             state->tracking = false;
             state->pressed = false;
         }
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case WM_KEYDOWN:
         // The terminal reports no key releases, so Space presses at once.
@@ -107,12 +107,16 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETSTYLE:
         if (Window* w = FindWindowRecord(hwnd))
             w->style = (w->style & ~DWORD(0x0F)) | DWORD(wParam & 0x0F);
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        // Which push button shows as the default one depends on where the focus is: the
+        // siblings may change too.
+        InvalidateWindowArea(GetParent(hwnd) ? GetParent(hwnd) : hwnd, nullptr);
+        return 0;
     case WM_ENABLE:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -33,7 +33,7 @@ void Choose(HWND hwnd, ComboBoxState& s, int index, Wrap wrap)
     if (index == s.selected)
         return;
     s.selected = index;
-    InvalidateFrame();
+    InvalidateWindowArea(hwnd, nullptr);
     Window* w = FindWindowRecord(hwnd);
     if (w && w->parent)
         SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(w->id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hwnd));
@@ -76,14 +76,14 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (!lParam)
             return CB_ERR;
         s->items.emplace_back(reinterpret_cast<LPCWSTR>(lParam));
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return LRESULT(s->items.size() - 1);
     case CB_GETCOUNT:
         return LRESULT(s->items.size());
     case CB_GETCURSEL:
         return s->selected >= 0 ? s->selected : CB_ERR;
     case CB_SETCURSEL:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         if (wParam >= s->items.size()) {
             s->selected = -1;
             return CB_ERR;
@@ -93,12 +93,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case CB_RESETCONTENT:
         s->items.clear();
         s->selected = -1;
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -124,7 +124,7 @@ void OnLeftButtonDown(HWND bar, int x, int y)
     if (state->closeButton && Inside(CloseRectClient(bar), x, y)) {
         state->closePressed = true;
         SetCapture(bar);
-        InvalidateFrame();
+        InvalidateWindowArea(bar, nullptr);
         return;
     }
     RECT screen{};
@@ -141,7 +141,7 @@ void OnLeftButtonUp(HWND bar, int x, int y)
         return;
     state->closePressed = false;
     ReleaseCapture();
-    InvalidateFrame();
+    InvalidateWindowArea(bar, nullptr);
     // Posted, not sent: closing may destroy this bar with its parent.
     if (Inside(CloseRectClient(bar), x, y))
         PostMessageW(GetParent(bar), WM_CLOSE, 0, 0);
@@ -164,7 +164,7 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
         // While the close button is held, it looks pressed only with the pointer on it.
         if (CommandBarState* state = BarState(bar); state && GetCapture() == bar && state->closeButton) {
             state->closePressed = Inside(CloseRectClient(bar), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            InvalidateFrame();
+            InvalidateWindowArea(bar, nullptr);
         }
         return 0;
     case WM_DESTROY:
@@ -233,7 +233,7 @@ void SetCommandBarActiveTitle(HWND bar, int index)
 {
     if (CommandBarState* state = BarState(bar); state && state->activeTitle != index) {
         state->activeTitle = index;
-        InvalidateFrame();
+        InvalidateWindowArea(bar, nullptr);
     }
 }
 
@@ -264,7 +264,7 @@ BOOL CommandBar_InsertMenubarEx(HWND bar, HINSTANCE instance, LPCWSTR menuName, 
     if (state->menu)
         DestroyMenu(state->menu);
     state->menu = menu;
-    InvalidateFrame();
+    InvalidateWindowArea(bar, nullptr);
     return TRUE;
 }
 
@@ -274,7 +274,7 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD)
     if (!state)
         return FALSE;
     state->closeButton = true;
-    InvalidateFrame();
+    InvalidateWindowArea(bar, nullptr);
     return TRUE;
 }
 

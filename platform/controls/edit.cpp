@@ -119,8 +119,6 @@ LRESULT Handle(EditControl& e, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return LRESULT(e.text.size());
     case WM_SETFONT:
         e.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateFrame();
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
@@ -130,21 +128,17 @@ LRESULT Handle(EditControl& e, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         e.scrollTo(e.topLine, e.leftColumn);
         if (e.width > 0 && e.height > 0)
             e.ensureCaretVisible();
-        InvalidateFrame();
         return 0;
     case WM_SETFOCUS:
         e.focused = true;
-        InvalidateFrame();
         return 0;
     case WM_KILLFOCUS:
         e.focused = false;
         e.history.closeGroup();
         e.pendingHigh = 0;
         e.buttonUp();
-        InvalidateFrame();
         return 0;
     case WM_ENABLE:
-        InvalidateFrame();
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (e.multiline() ? DLGC_WANTALLKEYS : 0);
@@ -272,6 +266,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     EditOutcome out;
     LRESULT result = 0;
+    ViewState before = e->viewState();
     try {
         result = Handle(*e, hwnd, message, wParam, lParam, out);
     } catch (const std::bad_alloc&) {
@@ -282,6 +277,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         out.noMemory = true;
         result = message == WM_SETTEXT ? FALSE : 0;
     }
+    // The message may have run other windows' code, which may have destroyed the control.
+    if (GetWindowState<EditControl>(hwnd) == e)
+        e->invalidateChanges(before);
     Notify(hwnd, out);
     return result;
 }

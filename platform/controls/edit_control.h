@@ -3,6 +3,7 @@
 //   edit_editing.cpp  changes to the text: capacity, undo and redo, clipboard, paste
 //   edit_view.cpp     columns, scrolling, caret motion, the mouse and the scroll bars
 //   edit_paint.cpp    drawing
+//   edit_repaint.cpp  which rows of the view a message changed, to be drawn again
 // The text model (edit_text.h) and the history (edit_undo.h) know nothing of the screen;
 // this object keeps the caret, the selection and the scroll position, and draws both.
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/edit_text.h"
 #include "controls/edit_undo.h"
@@ -56,6 +58,21 @@ struct Thumb {
     int length = 0;
 };
 Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition);
+
+// What the view showed before a message, compared afterwards to repaint only what changed.
+struct ViewState {
+    size_t topLine = 0;
+    int leftColumn = 0;
+    int width = 0;
+    int height = 0;
+    DWORD style = 0;
+    size_t lineCount = 0;
+    size_t selStart = 0;  // the selection as drawn (empty when hidden)
+    size_t selEnd = 0;
+    size_t selFirstLine = 0;  // the lines it is drawn on
+    size_t selLastLine = 0;
+    int widest = -1;  // the widest line's columns, -1 when not known
+};
 
 class EditControl final : public WindowState {
 public:
@@ -104,9 +121,16 @@ public:
     // The line break Enter and pastes insert: the text's own first one, or LF.
     std::u16string_view lineBreak() const;
 
+    // ---- Repainting (edit_repaint.cpp) ----
+    ViewState viewState() const;
+    // Marks for repainting the rows that differ from `before`: the lines edited since (see
+    // noteEdit), selection changes, scrolling, the scroll bars. The caret needs nothing: the
+    // compositor asks for it every frame.
+    void invalidateChanges(const ViewState& before);
+
     // ---- The view (edit_view.cpp) ----
     EditLayout layout() const;
-    int columnOf(size_t pos) const;
+    int columnOf(size_t pos) const;  // remembers the last answer until the text changes
     size_t positionAtColumn(size_t line, int column, Rounding rounding) const;
     int widestLine();  // columns of the widest line (cached between edits)
     size_t maxTopLine() const;
@@ -114,8 +138,8 @@ public:
     void scrollTo(size_t line, int column);  // clamped to the scroll range
     void scrollBy(long lines, long columns);
     void ensureCaretVisible();
-    // Records that [from, insertedEnd) now holds new text, in place of removed units.
-    void noteEdit(size_t from, size_t insertedEnd, size_t removed);
+    // Records that [from, insertedEnd) now holds new text, in place of what was there.
+    void noteEdit(size_t from, size_t insertedEnd);
     void moveCaret(size_t pos, SelectMode mode);
     void setSelection(long start, long end);  // EM_SETSEL rules
     bool handleNavigationKey(UINT vk, uint8_t mods);
@@ -127,8 +151,24 @@ public:
     void buttonUp();
 
 private:
+    // Every line's columns, kept in step with the text by noteEdit, and the widest of them
+    // with how many lines are that wide; when none is left, the next widest is found in
+    // lineWidths_ without measuring the text again. All unknown until first asked for
+    // after setText.
+    std::vector<int> lineWidths_{0};
     int widest_ = 0;
+    size_t widestCount_ = 1;
     bool widestValid_ = true;
+    // columnOf's last answer: the caret's column is asked for several times per key.
+    mutable size_t columnPos_ = size_t(-1);
+    mutable uint64_t columnVersion_ = 0;
+    mutable int column_ = 0;
+    // Edits since the last invalidateChanges: how many, and the lines they touched (as the
+    // text stood after each); all of it after setText.
+    int edits_ = 0;
+    size_t editFirstLine_ = 0;
+    size_t editLastLine_ = 0;
+    bool replacedAll_ = false;
 };
 
 // Draws the control (edit_paint.cpp).

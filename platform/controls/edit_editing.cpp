@@ -48,7 +48,7 @@ void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Gr
     UndoStep step;
     if (undoable == Undoable::Yes) {
         step.pos = from;
-        step.removed.assign(text.text().substr(from, to - from));
+        step.removed.assign(text.view(from, to));
         step.inserted.assign(s);
         step.before = sel;
     }
@@ -70,11 +70,10 @@ void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Gr
     } else {
         history.clear();
     }
-    noteEdit(from, from + s.size(), to - from);
+    noteEdit(from, from + s.size());
     wantColumn = -1;
     pendingHigh = 0;
     ensureCaretVisible();
-    InvalidateFrame();
 }
 
 void EditControl::replaceSelection(std::u16string_view s, Grouping grouping, Undoable undoable,
@@ -104,7 +103,7 @@ void EditControl::setText(std::u16string_view s)
     topLine = 0;
     leftColumn = 0;
     widestValid_ = false;
-    InvalidateFrame();
+    replacedAll_ = true;
 }
 
 void EditControl::typeCharacter(char16_t unit, EditOutcome& out)
@@ -175,16 +174,15 @@ void EditControl::undo(EditOutcome& out)
         return;
     }
     const UndoStep& next = history.nextUndo();
-    size_t pos = next.pos, restored = next.removed.size(), removed = next.inserted.size();
+    size_t pos = next.pos, restored = next.removed.size();
     Selection before = next.before;
     history.undo([&](const UndoStep& step) { text.replace(step.pos, step.pos + step.inserted.size(), step.removed); });
     sel = before;
     out.changed = true;
-    noteEdit(pos, pos + restored, removed);
+    noteEdit(pos, pos + restored);
     wantColumn = -1;
     pendingHigh = 0;
     ensureCaretVisible();
-    InvalidateFrame();
 }
 
 void EditControl::redo(EditOutcome& out)
@@ -197,22 +195,21 @@ void EditControl::redo(EditOutcome& out)
         out.truncated = true;
         return;
     }
-    size_t pos = next.pos, inserted = next.inserted.size(), removed = next.removed.size();
+    size_t pos = next.pos, inserted = next.inserted.size();
     Selection afterSel = next.after;
     history.redo([&](const UndoStep& step) { text.replace(step.pos, step.pos + step.removed.size(), step.inserted); });
     sel = afterSel;
     out.changed = true;
-    noteEdit(pos, pos + inserted, removed);
+    noteEdit(pos, pos + inserted);
     wantColumn = -1;
     pendingHigh = 0;
     ensureCaretVisible();
-    InvalidateFrame();
 }
 
 void EditControl::copy()
 {
     if (!sel.empty())
-        SetClipboardText(text.text().substr(sel.start(), sel.end() - sel.start()));
+        SetClipboardText(text.view(sel.start(), sel.end()));
 }
 
 void EditControl::cut(EditOutcome& out)

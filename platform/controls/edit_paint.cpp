@@ -21,27 +21,37 @@ BarGlyphs GlyphsFor(bool vertical)
     return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
 }
 
-// A bar of length cells from (x, y), along y when vertical.
+// A bar of length cells from (x, y), along y when vertical: only its cells being repainted.
 void DrawBar(Canvas& canvas, bool vertical, int x, int y, int length, Thumb thumb, Style style)
 {
     BarGlyphs g = GlyphsFor(vertical);
-    auto cell = [&](int i, char32_t ch) {
-        if (vertical)
-            canvas.put(x, y + i, ch, style);
-        else
-            canvas.put(x + i, y, ch, style);
-    };
-    if (length < 2) {
-        if (length == 1)
-            cell(0, g.track);
+    RECT clip = canvas.clipRect();
+    int from = 0, to = length;  // the bar's cells being repainted
+    if (vertical) {
+        from = std::max(0, int(clip.top) - y);
+        to = std::min(length, int(clip.bottom) - y);
+    } else if (y < clip.top || y >= clip.bottom) {
         return;
     }
-    cell(0, g.back);
-    cell(length - 1, g.forward);
-    for (int i = 0; i < length - 2; ++i) {
-        bool inThumb = i >= thumb.start && i < thumb.start + thumb.length;
-        cell(i + 1, inThumb ? g.thumb : g.track);
+    // Cells [a, b) of the bar, all drawn with ch.
+    auto run = [&](int a, int b, char32_t ch) {
+        a = std::max(a, from);
+        b = std::min(b, to);
+        if (a < b)
+            canvas.fill(vertical ? RECT{x, y + a, x + 1, y + b} : RECT{x + a, y, x + b, y + 1}, ch, style);
+    };
+    if (length < 2) {
+        run(0, length, g.track);
+        return;
     }
+    run(0, 1, g.back);
+    run(length - 1, length, g.forward);
+    // The track between the arrows, in three runs: before the thumb, the thumb, after it.
+    int thumbFrom = 1 + std::max(0, thumb.start);
+    int thumbTo = std::min(length - 1, 1 + thumb.start + thumb.length);
+    run(1, std::min(thumbFrom, length - 1), g.track);
+    run(thumbFrom, thumbTo, g.thumb);
+    run(std::max(thumbTo, 1), length - 1, g.track);
 }
 
 struct LineStyles {
@@ -58,13 +68,25 @@ void DrawLine(Canvas& canvas, const EditText& text, size_t line, int y, int left
     int right = left + width;
     int col = 0;
     bool markable = false;  // whether the last glyph drawn can carry combining marks
-    std::u16string_view units = text.text();
     while (p < end && col < right) {
-        // Plain ASCII left of the view only needs counting.
-        if (col < left && units[p] >= 0x20 && units[p] < 0x7F) {
-            ++col;
-            ++p;
-            markable = false;
+        // Plain ASCII, nearly all text: one cell a unit, as itself, so a run of it is drawn
+        // in one go (split where the selection begins or ends); left of the view it is only
+        // counted.
+        std::u16string_view run = text.run(p, end);
+        size_t n = PlainAsciiPrefix(run.substr(0, size_t(right - col)));
+        if (n > 0) {
+            size_t skip = col < left ? std::min(n, size_t(left - col)) : 0;
+            int x = col + int(skip) - left;
+            for (size_t q = p + skip; q < p + n;) {
+                bool selected = q >= ls.selStart && q < ls.selEnd;
+                size_t stop = selected ? std::min(p + n, ls.selEnd) : q < ls.selStart ? std::min(p + n, ls.selStart) : p + n;
+                canvas.ascii(x, y, run.substr(q - p, stop - q), selected ? ls.selected : ls.text);
+                x += int(stop - q);
+                q = stop;
+            }
+            markable = skip < n;
+            col += int(n);
+            p += n;
             continue;
         }
         char32_t cp = text.codePointAt(p);
@@ -138,7 +160,9 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
     Canvas area = canvas.sub(RECT{0, 0, l.textWidth, l.textHeight});
     if (field)
         area.fill(U' ', ls.text);
-    for (int row = 0; row < l.textHeight; ++row) {
+    // Only the rows being repainted are drawn.
+    RECT clip = area.clipRect();
+    for (int row = std::max(0, int(clip.top)); row < std::min(l.textHeight, int(clip.bottom)); ++row) {
         size_t line = e->topLine + size_t(row);
         if (line >= e->text.lineCount())
             break;

@@ -62,46 +62,90 @@ void EditText::SetMemoryCeilingForTesting(size_t units) { g_memoryCeiling = unit
 size_t EditText::lineEnd(size_t line) const
 {
     if (line + 1 >= starts_.size())
-        return text_.size();
-    size_t next = starts_[line + 1];
-    if (next >= 2 && text_[next - 2] == u'\r' && text_[next - 1] == u'\n')
+        return size();
+    size_t next = lineStart(line + 1);
+    if (next >= 2 && (*this)[next - 2] == u'\r' && (*this)[next - 1] == u'\n')
         return next - 2;
     return next - 1;
 }
 
-size_t EditText::lineOf(size_t pos) const
+size_t EditText::firstLineAtOrAfter(size_t pos, size_t begin) const
 {
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-    return size_t(it - starts_.begin()) - 1;
+    size_t lo = begin, hi = starts_.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (lineStart(mid) < pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+size_t EditText::firstLineAfter(size_t pos) const
+{
+    size_t lo = 0, hi = starts_.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (lineStart(mid) <= pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+size_t EditText::lineOf(size_t pos) const { return firstLineAfter(pos) - 1; }
+
+void EditText::moveGap(size_t pos) const
+{
+    size_t gap = gapEnd_ - gapStart_;
+    char16_t* b = buf_.data();
+    if (pos < gapStart_)
+        std::char_traits<char16_t>::move(b + pos + gap, b + pos, gapStart_ - pos);
+    else if (pos > gapStart_)
+        std::char_traits<char16_t>::move(b + gapStart_, b + gapEnd_, pos - gapStart_);
+    gapStart_ = pos;
+    gapEnd_ = pos + gap;
+}
+
+std::u16string_view EditText::view(size_t from, size_t to) const
+{
+    if (from < gapStart_ && to > gapStart_)
+        moveGap(to - from <= size() - to ? from : to);  // the nearer side: less to move
+    size_t at = from < gapStart_ ? from : from + (gapEnd_ - gapStart_);
+    return std::u16string_view(buf_.data() + at, to - from);
 }
 
 void EditText::replace(size_t from, size_t to, std::u16string_view s)
 {
-    size_t oldSize = text_.size();
+    size_t oldSize = size();
     size_t newSize = oldSize - (to - from) + s.size();
     if (g_memoryCeiling && newSize > g_memoryCeiling && newSize > oldSize)
         throw std::bad_alloc();
+    ++version_;  // (a failed edit changes nothing but this; a new number is harmless)
 
-    // Reserving below may move the text; a replacement taken from the text itself is
+    // Growing below may move the units; a replacement taken from the text itself is
     // copied out first.
     std::u16string own;
     std::less_equal<const char16_t*> le;
-    if (!s.empty() && le(text_.data(), s.data()) && le(s.data(), text_.data() + oldSize)) {
+    if (!s.empty() && le(buf_.data(), s.data()) && le(s.data(), buf_.data() + buf_.size())) {
         own.assign(s);
         s = own;
     }
 
     // Everything that can fail happens before the text changes: the new line starts of
     // the edited region, and room for the text and the index.
-    std::vector<size_t> fresh;
+    std::vector<size_t>& fresh = fresh_;  // kept: typing allocates nothing
+    fresh.clear();
     size_t lo = 0, hi = 0;
     if (mode_ == Lines::Broken) {
         auto newAt = [&](size_t q) -> char16_t {
             if (q < from)
-                return text_[q];
+                return (*this)[q];
             if (q < from + s.size())
                 return s[q - from];
-            return text_[q - from - s.size() + to];
+            return (*this)[q - from - s.size() + to];
         };
         // A line start at q depends on the units at q - 1 and q, so the starts from
         // `from` to the end of the inserted text are recomputed; those after keep their
@@ -109,27 +153,60 @@ void EditText::replace(size_t from, size_t to, std::u16string_view s)
         auto breakEndsAt = [&](char16_t c, size_t q) {
             return c == u'\n' || (c == u'\r' && (q == newSize || newAt(q) != u'\n'));
         };
-        if (from > 0 && breakEndsAt(text_[from - 1], from))
+        if (from > 0 && breakEndsAt((*this)[from - 1], from))
             fresh.push_back(from);
         for (size_t i = 0; i < s.size(); ++i) {
             char16_t c = s[i];
+            if (c > u'\r')  // nearly every unit: not a line break
+                continue;
             if ((c == u'\n' || c == u'\r') && breakEndsAt(c, from + i + 1))
                 fresh.push_back(from + i + 1);
         }
-        lo = size_t(std::lower_bound(starts_.begin() + 1, starts_.end(), from) - starts_.begin());
-        hi = size_t(std::upper_bound(starts_.begin(), starts_.end(), to) - starts_.begin());
-        hi = std::max(hi, lo);
-        starts_.reserve(starts_.size() - (hi - lo) + fresh.size());
+        lo = firstLineAtOrAfter(from, 1);
+        hi = std::max(firstLineAfter(to), lo);
+        if (fresh.size() > hi - lo)
+            starts_.reserve(starts_.size() - (hi - lo) + fresh.size());
     }
-    text_.reserve(newSize);
-
-    // From here on nothing allocates.
-    text_.replace(from, to - from, s.data(), s.size());
+    size_t gap = gapEnd_ - gapStart_;
+    if (s.size() > gap + (to - from)) {
+        // Out of room: a new buffer, the room at the edit, with some to spare for what
+        // follows. The old one is left as it was until the new one is complete.
+        size_t spare = std::max<size_t>(newSize / 16, 256);
+        std::u16string grown;
+        grown.reserve(newSize + spare);
+        const char16_t* all = view(0, oldSize).data();  // the text as one run
+        grown.append(all, from);
+        grown.append(s);
+        grown.append(spare, u'\0');
+        grown.append(all + to, oldSize - to);
+        buf_.swap(grown);
+        gapStart_ = from + s.size();
+        gapEnd_ = gapStart_ + spare;
+    } else {
+        // From here on nothing allocates.
+        moveGap(from);
+        gapEnd_ += to - from;
+        std::char_traits<char16_t>::copy(buf_.data() + gapStart_, s.data(), s.size());
+        gapStart_ += s.size();
+    }
     if (mode_ == Lines::Broken) {
-        for (size_t i = hi; i < starts_.size(); ++i)
-            starts_[i] = starts_[i] - (to - from) + s.size();
-        starts_.erase(starts_.begin() + std::ptrdiff_t(lo), starts_.begin() + std::ptrdiff_t(hi));
-        starts_.insert(starts_.begin() + std::ptrdiff_t(lo), fresh.begin(), fresh.end());
+        // Lines from hi on move by the change in length: the pending shift moves its
+        // boundary to hi (settling the lines it passes) and takes the change.
+        if (shiftFrom_ < hi) {
+            for (size_t i = shiftFrom_; i < hi; ++i)
+                starts_[i] += shift_;
+        } else {
+            for (size_t i = hi; i < std::min(shiftFrom_, starts_.size()); ++i)
+                starts_[i] -= shift_;
+        }
+        shift_ += s.size() - (to - from);
+        if (fresh.size() == hi - lo) {
+            std::copy(fresh.begin(), fresh.end(), starts_.begin() + std::ptrdiff_t(lo));
+        } else {
+            starts_.erase(starts_.begin() + std::ptrdiff_t(lo), starts_.begin() + std::ptrdiff_t(hi));
+            starts_.insert(starts_.begin() + std::ptrdiff_t(lo), fresh.begin(), fresh.end());
+        }
+        shiftFrom_ = lo + fresh.size();
     }
 }
 
@@ -138,14 +215,14 @@ std::u16string_view EditText::firstLineBreak() const
     if (starts_.size() < 2)
         return {};
     size_t end = lineEnd(0);
-    return std::u16string_view(text_).substr(end, starts_[1] - end);
+    return view(end, lineStart(1));
 }
 
 bool EditText::isBoundary(size_t pos) const
 {
-    if (pos == 0 || pos >= text_.size())
+    if (pos == 0 || pos >= size())
         return true;
-    char16_t before = text_[pos - 1], after = text_[pos];
+    char16_t before = (*this)[pos - 1], after = (*this)[pos];
     if (IsHigh(before) && IsLow(after))
         return false;
     return !(mode_ == Lines::Broken && before == u'\r' && after == u'\n');
@@ -153,7 +230,7 @@ bool EditText::isBoundary(size_t pos) const
 
 size_t EditText::snap(size_t pos, Bias bias) const
 {
-    pos = std::min(pos, text_.size());
+    pos = std::min(pos, size());
     if (isBoundary(pos))
         return pos;
     return bias == Bias::Backward ? pos - 1 : pos + 1;
@@ -161,8 +238,8 @@ size_t EditText::snap(size_t pos, Bias bias) const
 
 size_t EditText::next(size_t pos) const
 {
-    if (pos >= text_.size())
-        return text_.size();
+    if (pos >= size())
+        return size();
     ++pos;
     return isBoundary(pos) ? pos : pos + 1;
 }
@@ -171,15 +248,15 @@ size_t EditText::prev(size_t pos) const
 {
     if (pos == 0)
         return 0;
-    pos = std::min(pos, text_.size()) - 1;
+    pos = std::min(pos, size()) - 1;
     return isBoundary(pos) ? pos : pos - 1;
 }
 
 char32_t EditText::codePointBefore(size_t pos) const
 {
-    char16_t u = text_[pos - 1];
-    if (IsLow(u) && pos >= 2 && IsHigh(text_[pos - 2]))
-        return Combine(text_[pos - 2], u);
+    char16_t u = (*this)[pos - 1];
+    if (IsLow(u) && pos >= 2 && IsHigh((*this)[pos - 2]))
+        return Combine((*this)[pos - 2], u);
     return u;
 }
 
@@ -191,8 +268,8 @@ CharClass EditText::classAt(size_t pos) const
 
 size_t EditText::wordRight(size_t pos) const
 {
-    if (pos >= text_.size())
-        return text_.size();
+    if (pos >= size())
+        return size();
     size_t end = lineEnd(lineOf(pos));
     if (pos == end)
         return next(pos);
@@ -209,7 +286,7 @@ size_t EditText::wordLeft(size_t pos) const
 {
     if (pos == 0)
         return 0;
-    pos = std::min(pos, text_.size());
+    pos = std::min(pos, size());
     size_t line = lineOf(pos);
     size_t start = lineStart(line);
     if (pos == start)
@@ -227,7 +304,7 @@ size_t EditText::wordLeft(size_t pos) const
 
 std::pair<size_t, size_t> EditText::wordAt(size_t pos) const
 {
-    pos = std::min(pos, text_.size());
+    pos = std::min(pos, size());
     size_t line = lineOf(pos);
     size_t start = lineStart(line), end = lineEnd(line);
     if (start == end)

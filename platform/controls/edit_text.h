@@ -4,11 +4,16 @@
 //
 // Line breaks: CR LF, a lone LF and a lone CR each end a line. A position is a code-unit
 // offset 0..size(); a boundary is a position not inside a surrogate pair or a CR LF.
-// Every edit costs one move of the text after the edit point plus one pass over the
-// line index, so even a 64000-unit document edits in microseconds.
+//
+// The units live in a gap buffer: free room sits where the last edit was, so an edit moves
+// only the units between the last edit and this one, and typing costs the same in any size
+// of text. The line index defers the shift of the lines after the last edit in the same way
+// (one pending offset), so it too is touched only between one edit and the next.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,14 +35,32 @@ public:
     explicit EditText(Lines mode = Lines::Broken);
 
     Lines mode() const { return mode_; }
-    std::u16string_view text() const { return text_; }
-    size_t size() const { return text_.size(); }
-    char16_t operator[](size_t pos) const { return text_[pos]; }
+    size_t size() const { return buf_.size() - (gapEnd_ - gapStart_); }
+    char16_t operator[](size_t pos) const { return buf_[pos < gapStart_ ? pos : pos + (gapEnd_ - gapStart_)]; }
+    // The whole text as one run of units, for copying it out: the room for edits moves to
+    // the end first, which costs a move of the units after it. view() gives [from, to) the
+    // same way, moving the room only when it lies inside. Either view is valid until the
+    // next change or the next call of text() or view().
+    std::u16string_view text() const { return view(0, size()); }
+    std::u16string_view view(size_t from, size_t to) const;
+    // The units from `from` up to `to` or the room for edits, whichever comes first, without
+    // moving anything: scanning a range run by run costs no moves. Empty when from >= to.
+    std::u16string_view run(size_t from, size_t to) const
+    {
+        if (from >= to)
+            return {};
+        if (from < gapStart_)
+            return std::u16string_view(buf_.data() + from, std::min(to, gapStart_) - from);
+        return std::u16string_view(buf_.data() + from + (gapEnd_ - gapStart_), to - from);
+    }
 
     // Lines: at least one. lineStart(line) is where a line's text begins, lineEnd(line)
     // where it ends (where its break begins, or size() for the last line).
+    // Counts the changes: equal numbers mean the same text.
+    uint64_t version() const { return version_; }
+
     size_t lineCount() const { return starts_.size(); }
-    size_t lineStart(size_t line) const { return starts_[line]; }
+    size_t lineStart(size_t line) const { return starts_[line] + (line >= shiftFrom_ ? shift_ : 0); }
     size_t lineEnd(size_t line) const;
     // The line a position lies on; the position of a break belongs to the line it ends.
     size_t lineOf(size_t pos) const;
@@ -59,9 +82,9 @@ public:
     // The code point at pos / just before pos; a lone surrogate comes back as itself.
     char32_t codePointAt(size_t pos) const
     {
-        char16_t u = text_[pos];
-        if (u >= 0xD800 && u <= 0xDBFF && pos + 1 < text_.size()) {
-            char16_t v = text_[pos + 1];
+        char16_t u = (*this)[pos];
+        if (u >= 0xD800 && u <= 0xDBFF && pos + 1 < size()) {
+            char16_t v = (*this)[pos + 1];
             if (v >= 0xDC00 && v <= 0xDFFF)
                 return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00);
         }
@@ -82,9 +105,24 @@ public:
     static void SetMemoryCeilingForTesting(size_t units);
 
 private:
+    void moveGap(size_t pos) const;
+    // The first line from `begin` whose start is at least / beyond pos.
+    size_t firstLineAtOrAfter(size_t pos, size_t begin) const;
+    size_t firstLineAfter(size_t pos) const;
+
     Lines mode_;
-    std::u16string text_;
-    std::vector<size_t> starts_;  // ascending; starts_[0] == 0
+    // The units, with unused room at [gapStart_, gapEnd_). Moving the room changes no
+    // position, so it may happen in const functions.
+    mutable std::u16string buf_;
+    mutable size_t gapStart_ = 0;
+    mutable size_t gapEnd_ = 0;
+    // Line starts, ascending, starts_[0] == 0; those from shiftFrom_ on still need shift_
+    // added (modulo 2^64: a shift to the left wraps).
+    std::vector<size_t> starts_;
+    size_t shiftFrom_ = 1;
+    size_t shift_ = 0;
+    std::vector<size_t> fresh_;  // the new line starts of an edit, kept for the next
+    uint64_t version_ = 0;
 };
 
 CharClass ClassOf(char32_t cp);

@@ -2,6 +2,7 @@
 // and the scroll bars. Columns follow the drawing exactly (GlyphWidth, tab stops), so the
 // caret always stands where its character is drawn.
 #include <algorithm>
+#include <new>
 
 #include "controls/edit_control.h"
 #include "display/glyphs.h"
@@ -24,20 +25,20 @@ size_t CodePointLength(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 bool IsPlainAscii(char16_t u) { return u >= 0x20 && u < 0x7F; }
 
 // The column reached after the units [from, to) of one line, starting from column.
-// Plain ASCII, the common case, is counted without decoding.
+// Plain ASCII, the common case, is counted run by run without decoding.
 int ColumnAfter(const EditText& text, size_t from, size_t to, int column)
 {
-    std::u16string_view s = text.text();
     size_t p = from;
     while (p < to) {
-        if (IsPlainAscii(s[p])) {
-            ++column;
-            ++p;
-            continue;
+        std::u16string_view run = text.run(p, to);
+        size_t n = PlainAsciiPrefix(run);
+        column += int(n);
+        p += n;
+        if (n < run.size()) {
+            char32_t cp = text.codePointAt(p);
+            column = Advance(column, cp);
+            p += CodePointLength(cp);
         }
-        char32_t cp = text.codePointAt(p);
-        column = Advance(column, cp);
-        p += CodePointLength(cp);
     }
     return column;
 }
@@ -82,16 +83,20 @@ EditLayout EditControl::layout() const
 
 int EditControl::columnOf(size_t pos) const
 {
-    return ColumnAfter(text, text.lineStart(text.lineOf(pos)), pos, 0);
+    if (pos != columnPos_ || text.version() != columnVersion_) {
+        column_ = ColumnAfter(text, text.lineStart(text.lineOf(pos)), pos, 0);
+        columnPos_ = pos;
+        columnVersion_ = text.version();
+    }
+    return column_;
 }
 
 size_t EditControl::positionAtColumn(size_t line, int column, Rounding rounding) const
 {
     size_t p = text.lineStart(line), end = text.lineEnd(line);
-    std::u16string_view s = text.text();
     int c = 0;
     while (p < end) {
-        if (IsPlainAscii(s[p])) {
+        if (IsPlainAscii(text[p])) {
             if (c >= column)
                 return p;
             ++c;
@@ -114,25 +119,64 @@ size_t EditControl::positionAtColumn(size_t line, int column, Rounding rounding)
 int EditControl::widestLine()
 {
     if (!widestValid_) {
-        widest_ = 0;
+        // One pass over the text: every line's columns, kept for the edits that follow.
+        lineWidths_.resize(text.lineCount());
         for (size_t line = 0; line < text.lineCount(); ++line)
-            widest_ = std::max(widest_, ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0));
+            lineWidths_[line] = ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0);
+        widestCount_ = 0;
         widestValid_ = true;
+    }
+    if (widestCount_ == 0) {
+        // The widest lines were all edited narrower: the next widest, from the kept widths.
+        widest_ = 0;
+        for (int w : lineWidths_) {
+            if (w > widest_) {
+                widest_ = w;
+                widestCount_ = 0;
+            }
+            widestCount_ += w == widest_;
+        }
     }
     return widest_;
 }
 
-void EditControl::noteEdit(size_t from, size_t insertedEnd, size_t removed)
+void EditControl::noteEdit(size_t from, size_t insertedEnd)
 {
-    // Growing lines can only widen the widest; anything removed may have narrowed it,
-    // and it is measured again when next needed.
-    if (removed > 0 || !widestValid_) {
-        widestValid_ = false;
+    // A line's drawing depends only on its own characters, so the lines from the one
+    // holding `from` to the end of the insertion are all an edit can change in place.
+    size_t first = text.lineOf(from), last = text.lineOf(insertedEnd);
+    editFirstLine_ = edits_ ? std::min(editFirstLine_, first) : first;
+    editLastLine_ = edits_ ? std::max(editLastLine_, last) : last;
+    ++edits_;
+    if (!widestValid_)
         return;
+    // The edited lines' widths replace those kept for the lines they were; those before and
+    // after are as they were. Only these lines are measured.
+    size_t oldLast = last + lineWidths_.size() - text.lineCount();
+    auto dropped = [&](int w) { widestCount_ -= w == widest_; };
+    auto added = [&](int w) {
+        if (w > widest_) {
+            widest_ = w;
+            widestCount_ = 0;
+        }
+        widestCount_ += w == widest_;
+    };
+    for (size_t line = first; line <= oldLast; ++line)
+        dropped(lineWidths_[line]);
+    if (oldLast != last) {
+        auto at = lineWidths_.begin() + std::ptrdiff_t(first);
+        lineWidths_.erase(at, at + std::ptrdiff_t(oldLast + 1 - first));
+        try {
+            lineWidths_.insert(lineWidths_.begin() + std::ptrdiff_t(first), last + 1 - first, 0);
+        } catch (const std::bad_alloc&) {
+            widestValid_ = false;  // measured again when next needed; the edit stands
+            return;
+        }
     }
-    size_t last = text.lineOf(insertedEnd);
-    for (size_t line = text.lineOf(from); line <= last; ++line)
-        widest_ = std::max(widest_, ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0));
+    for (size_t line = first; line <= last; ++line) {
+        lineWidths_[line] = ColumnAfter(text, text.lineStart(line), text.lineEnd(line), 0);
+        added(lineWidths_[line]);
+    }
 }
 
 size_t EditControl::maxTopLine() const
@@ -151,11 +195,8 @@ void EditControl::scrollTo(size_t line, int column)
 {
     size_t top = std::min(line, maxTopLine());
     int left = std::clamp(column, 0, maxLeftColumn());
-    if (top != topLine || left != leftColumn) {
-        topLine = top;
-        leftColumn = left;
-        InvalidateFrame();
-    }
+    topLine = top;
+    leftColumn = left;
 }
 
 void EditControl::scrollBy(long lines, long columns)
@@ -176,16 +217,17 @@ void EditControl::ensureCaretVisible()
         top = line;
     else if (line >= top + rows)
         top = line - rows + 1;
-    int left = std::min(leftColumn, maxLeftColumn());
+    // A caret that leaves the view sideways takes it half its width further, so that typing
+    // on scrolls once in a while, not at every key. Past the end of the widest line the view
+    // may stand that far beyond the scroll range.
+    int step = columns / 2;
+    int left = std::min(leftColumn, maxLeftColumn() + step);
     if (column < left)
-        left = column;
+        left = std::max(0, column - step);
     else if (column >= left + columns)
-        left = column - columns + 1;
-    if (top != topLine || left != leftColumn) {
-        topLine = top;
-        leftColumn = left;
-        InvalidateFrame();
-    }
+        left = column - columns + 1 + step;
+    topLine = top;
+    leftColumn = left;
 }
 
 void EditControl::moveCaret(size_t pos, SelectMode mode)
@@ -196,7 +238,6 @@ void EditControl::moveCaret(size_t pos, SelectMode mode)
     if (mode == SelectMode::Move)
         sel.anchor = sel.caret;
     ensureCaretVisible();
-    InvalidateFrame();
 }
 
 void EditControl::setSelection(long start, long end)
@@ -212,7 +253,6 @@ void EditControl::setSelection(long start, long end)
         sel.anchor = text.snap(std::min(size_t(start), size), Bias::Backward);
         sel.caret = text.snap(e, Bias::Backward);
     }
-    InvalidateFrame();
 }
 
 bool EditControl::handleNavigationKey(UINT vk, uint8_t mods)
@@ -424,7 +464,6 @@ void EditControl::mouseMove(int x, int y)
         history.closeGroup();
         sel.caret = positionAtColumn(line, leftColumn + col, Rounding::Nearest);
         wantColumn = -1;
-        InvalidateFrame();
         return;
     }
     case DragMode::VerticalThumb:

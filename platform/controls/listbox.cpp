@@ -126,7 +126,7 @@ void SelectByUser(HWND hwnd, ListBoxState& s, int index)
     bool changed = index != s.selected;
     s.selected = index;
     ScrollIntoView(hwnd, s);
-    InvalidateFrame();
+    InvalidateWindowArea(hwnd, nullptr);
     if (changed)
         Notify(hwnd, LBN_SELCHANGE);
 }
@@ -183,7 +183,7 @@ void HandleButtonDown(HWND hwnd, ListBoxState& s, LPARAM lParam, bool doubleClic
         else if (row >= thumb.top + thumb.size)
             s.top += rows;
         ClampTop(hwnd, s);
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return;
     }
     int index = ItemAt(hwnd, s, y);
@@ -235,7 +235,7 @@ LRESULT HandleListMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wPara
         s.items.insert(s.items.begin() + std::ptrdiff_t(at), std::move(item));
         if (s.selected >= int(at))
             ++s.selected;
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return LRESULT(at);
     }
     case LB_DELETESTRING:
@@ -247,16 +247,16 @@ LRESULT HandleListMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wPara
         else if (s.selected > int(wParam))
             --s.selected;
         ClampTop(hwnd, s);
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return count();
     case LB_RESETCONTENT:
         s.items.clear();
         s.selected = -1;
         s.top = 0;
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case LB_SETCURSEL:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         if (!valid(wParam)) {
             s.selected = -1;
             return LB_ERR;
@@ -285,7 +285,7 @@ LRESULT HandleListMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wPara
             return LB_ERR;
         s.top = int(wParam);
         ClampTop(hwnd, s);
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case LB_GETTOPINDEX:
         return s.top;
@@ -333,7 +333,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOUSEWHEEL:
         s->top += GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -kWheelLines : kWheelLines;
         ClampTop(hwnd, *s);
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     case WM_SIZE:
         ScrollIntoView(hwnd, *s);
@@ -341,7 +341,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     default:
         return HandleListMessage(hwnd, *s, message, wParam, lParam);

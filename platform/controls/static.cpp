@@ -56,7 +56,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_ENABLE:
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -46,6 +46,7 @@ const char32_t kBoxAscii[] = {U'-', U'|', U'+', U'+', U'+', U'+', U'+', U'+'};
 Canvas::Canvas(CellScreen& screen, POINT origin, RECT clip)
     : screen_(&screen), origin_(origin), clip_(Intersect(clip, RECT{0, 0, screen.width(), screen.height()}))
 {
+    bounds_ = clip_;
     width_ = std::max<int>(0, clip.right - origin.x);
     height_ = std::max<int>(0, clip.bottom - origin.y);
 }
@@ -53,18 +54,28 @@ Canvas::Canvas(CellScreen& screen, POINT origin, RECT clip)
 Canvas Canvas::sub(RECT rect) const
 {
     RECT screenRect{origin_.x + rect.left, origin_.y + rect.top, origin_.x + rect.right, origin_.y + rect.bottom};
-    Canvas c(*screen_, POINT{screenRect.left, screenRect.top}, Intersect(clip_, screenRect));
+    Canvas c(*screen_, POINT{screenRect.left, screenRect.top}, Intersect(bounds_, screenRect));
+    c.clip_ = Intersect(clip_, screenRect);
     c.width_ = std::max<int>(0, rect.right - rect.left);
     c.height_ = std::max<int>(0, rect.bottom - rect.top);
     c.caretAllowed_ = caretAllowed_;
     return c;
 }
 
-int Canvas::put(int x, int y, char32_t cp, Style style)
+void Canvas::restrictDrawing(RECT cells) { clip_ = Intersect(clip_, cells); }
+
+RECT Canvas::clipRect() const
 {
-    Glyph g = GlyphOf(cp);
+    return RECT{clip_.left - origin_.x, clip_.top - origin_.y, clip_.right - origin_.x, clip_.bottom - origin_.y};
+}
+
+void Canvas::breakWide(int sx, int sy) { BreakWide(*screen_, sx, sy); }
+
+int Canvas::putGlyph(int x, int y, char32_t cp, Style style)
+{
     int sx = origin_.x + x;
     int sy = origin_.y + y;
+    const Glyph g = GlyphOf(cp);
     if (g.kind == GlyphKind::Combining) {
         if (lastY_ == sy && lastX_ >= 0 && Inside(clip_, lastX_, lastY_)) {
             Cell& base = screen_->at(lastX_, lastY_);
@@ -118,6 +129,27 @@ int Canvas::put(int x, int y, char32_t cp, Style style)
     return 1;
 }
 
+void Canvas::ascii(int x, int y, std::u16string_view s, Style style)
+{
+    if (s.empty())
+        return;
+    int sx = origin_.x + x, sy = origin_.y + y;
+    int end = sx + int(s.size());
+    // As if drawn cell by cell: the last cell is the one marks would attach to.
+    lastX_ = Inside(clip_, end - 1, sy) ? end - 1 : -1;
+    lastY_ = sy;
+    int from = std::max<int>(sx, clip_.left), to = std::min<int>(end, clip_.right);
+    if (sy < clip_.top || sy >= clip_.bottom || from >= to)
+        return;
+    // Only the cells at the ends can hold half of a wide character reaching outside.
+    BreakWide(*screen_, from, sy);
+    BreakWide(*screen_, to - 1, sy);
+    Cell* row = &screen_->at(0, sy);
+    const char16_t* unit = s.data() + (from - sx);
+    for (int i = from; i < to; ++i)
+        row[i] = Cell{char32_t(*unit++), {}, 1, style};
+}
+
 int Canvas::text(int x, int y, std::u16string_view s, Style style)
 {
     size_t i = 0;
@@ -164,9 +196,35 @@ int Canvas::textWithMnemonic(int x, int y, std::u16string_view s, Style style)
 
 void Canvas::fill(RECT r, char32_t ch, Style style)
 {
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            put(x, y, ch, style);
+    bool single = ch >= 0x20 && ch < 0x7F;
+    if (!single) {
+        Glyph g = GlyphOf(ch);
+        single = g.kind == GlyphKind::Normal && g.width == 1;
+    }
+    if (!single) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                put(x, y, ch, style);
+        return;
+    }
+    // A character of one cell drawn as itself: whole rows at once. Only the cells at the
+    // edges can belong to a wide character that reaches outside the filled area.
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    RECT s = Intersect(clip_, RECT{origin_.x + r.left, origin_.y + r.top, origin_.x + r.right, origin_.y + r.bottom});
+    // As if drawn cell by cell: the last cell is the one marks would attach to.
+    bool lastInside = Inside(clip_, origin_.x + r.right - 1, origin_.y + r.bottom - 1);
+    lastX_ = lastInside ? origin_.x + r.right - 1 : -1;
+    lastY_ = origin_.y + r.bottom - 1;
+    if (s.left >= s.right || s.top >= s.bottom)
+        return;
+    const Cell blank{ch, {}, 1, style};
+    for (int y = s.top; y < s.bottom; ++y) {
+        BreakWide(*screen_, s.left, y);
+        BreakWide(*screen_, s.right - 1, y);
+        Cell* row = &screen_->at(s.left, y);
+        std::fill(row, row + (s.right - s.left), blank);
+    }
 }
 
 void Canvas::restyle(RECT r, Style style)
@@ -207,7 +265,7 @@ void Canvas::frame(RECT r, Style style)
 void Canvas::setCaret(int x, int y)
 {
     int sx = origin_.x + x, sy = origin_.y + y;
-    if (!caretAllowed_ || !Inside(clip_, sx, sy))
+    if (!caretAllowed_ || !Inside(bounds_, sx, sy))
         return;
     screen_->caret = CaretPos{true, sx, sy};
 }

@@ -1,5 +1,9 @@
 // Drawing into the cell screen: a window's client area, clipped, in its own coordinates.
-// Every character passes through GlyphOf, so nothing drawn here can reach the terminal raw.
+// Every character passes through GlyphOf, so nothing drawn here can reach the terminal raw;
+// printable ASCII, which GlyphOf draws as itself, is written straight into the cells.
+// A canvas has two limits: the window's visible area (where the caret may stand) and, within
+// it, the cells being repainted now; drawing elsewhere is discarded, and painters may skip
+// what lies outside clipRect().
 #pragma once
 
 #include <string_view>
@@ -23,11 +27,26 @@ public:
 
     // A canvas for a sub-rectangle (client coordinates), clipped to this one.
     Canvas sub(RECT rect) const;
+    // Limits drawing (not the caret) further, to screen cells `cells`.
+    void restrictDrawing(RECT cells);
+    // The cells drawing can change, in this canvas's coordinates (empty when none).
+    RECT clipRect() const;
+    bool rowVisible(int y) const { return origin_.y + y >= clip_.top && origin_.y + y < clip_.bottom; }
 
     // Draws one code point at (x, y); returns the cells it took (a wide character that does
     // not fit before the clip's right edge becomes a space). Combining marks attach to the
     // cell drawn last on this row.
-    int put(int x, int y, char32_t cp, Style style);
+    int put(int x, int y, char32_t cp, Style style)
+    {
+        if (cp >= 0x20 && cp < 0x7F) {
+            putAscii(x, y, cp, style);
+            return 1;
+        }
+        return putGlyph(x, y, cp, style);
+    }
+    // Draws printable ASCII (U+0020..U+007E only, the caller's promise) from (x, y) on one
+    // row: one cell a unit, the same cells as put() would give, in one go.
+    void ascii(int x, int y, std::u16string_view s, Style style);
     // Draws UTF-16 text from (x, y) on one row, without wrapping; returns the x after it.
     // Surrogate pairs are one character; tabs and line breaks show as placeholders.
     int text(int x, int y, std::u16string_view text, Style style);
@@ -47,9 +66,28 @@ public:
     void allowCaret(bool allowed) { caretAllowed_ = allowed; }
 
 private:
+    // Printable ASCII, nearly everything drawn: one cell, as itself.
+    void putAscii(int x, int y, char32_t cp, Style style)
+    {
+        int sx = origin_.x + x, sy = origin_.y + y;
+        if (sx < clip_.left || sx >= clip_.right || sy < clip_.top || sy >= clip_.bottom) {
+            lastX_ = -1;
+            return;
+        }
+        Cell& c = screen_->at(sx, sy);
+        if (c.width != 1)
+            breakWide(sx, sy);
+        c = Cell{cp, {}, 1, style};
+        lastX_ = sx;
+        lastY_ = sy;
+    }
+    int putGlyph(int x, int y, char32_t cp, Style style);
+    void breakWide(int sx, int sy);
+
     CellScreen* screen_;
     POINT origin_;
-    RECT clip_;
+    RECT clip_;    // screen cells drawing may change
+    RECT bounds_;  // screen cells of the visible window: where the caret may stand
     int width_;
     int height_;
     int lastX_ = -1;  // screen cell drawn last, for combining marks

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -36,14 +38,44 @@ struct Cell {
     std::array<char32_t, kMaxMarks> marks{};  // combining marks, 0 where unused
     uint8_t width = 1;  // 1, 2 (wide, next cell is its continuation) or 0 (continuation)
     Style style;
-    bool operator==(const Cell&) const = default;
+    // Comparing cells is the frame diff's inner loop: the character with its marks (twelve
+    // bytes, one after the other) and the style (four, without padding) compare as words.
+    bool operator==(const Cell& o) const
+    {
+        return Word<uint64_t>(this, 0) == Word<uint64_t>(&o, 0) && Word<uint32_t>(this, 8) == Word<uint32_t>(&o, 8) &&
+               width == o.width && Word<uint32_t>(&style, 0) == Word<uint32_t>(&o.style, 0);
+    }
+    static constexpr size_t kCharBytes = sizeof(char32_t) * (1 + kMaxMarks);
+
+private:
+    template <typename T>
+    static T Word(const void* object, size_t offset)
+    {
+        T w;
+        std::memcpy(&w, static_cast<const unsigned char*>(object) + offset, sizeof w);
+        return w;
+    }
 };
+
+static_assert(offsetof(Cell, ch) == 0 && offsetof(Cell, marks) == sizeof(char32_t) &&
+                  offsetof(Cell, width) == Cell::kCharBytes,
+              "Cell::operator== compares the character and its marks as one run of bytes");
+static_assert(Cell::kCharBytes == sizeof(uint64_t) + sizeof(uint32_t) && sizeof(Style) == sizeof(uint32_t) &&
+                  sizeof(Style) == sizeof(Attr) + 2,
+              "Cell::operator== compares the character, its marks and the style as words");
 
 struct CaretPos {
     bool visible = false;
     int x = 0;
     int y = 0;
     bool operator==(const CaretPos&) const = default;
+};
+
+// Rows [top, bottom) of a screen.
+struct RowRange {
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const RowRange&) const = default;
 };
 
 // A whole frame. Cells are stored row by row.
@@ -66,9 +98,19 @@ public:
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     Cell& at(int x, int y) { return cells_[size_t(y) * size_t(width_) + size_t(x)]; }
     const Cell& at(int x, int y) const { return cells_[size_t(y) * size_t(width_) + size_t(x)]; }
-    bool operator==(const CellScreen&) const = default;
+    // Equal when they show the same: size, cells and caret (not how they were composed).
+    bool operator==(const CellScreen& o) const
+    {
+        return width_ == o.width_ && height_ == o.height_ && caret == o.caret && cells_ == o.cells_;
+    }
 
     CaretPos caret;
+
+    // How the compositor made this frame, for the encoder: frame number `serial` differs from
+    // frame serial - 1 only in the rows listed. A serial of 0 says nothing is known (a frame
+    // made any other way): every cell may differ from whatever came before.
+    uint64_t serial = 0;
+    std::vector<RowRange> changedRows;
 
 private:
     int width_ = 0;

@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "display/glyphs.h"
@@ -27,27 +28,35 @@ void AppendCodePoint(std::string& out, char32_t cp)
     out.append(reinterpret_cast<const char*>(buf), size_t(n));
 }
 
+int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
+
 // ESC [ n X, with n left out when it is 1 (the default of every move used here).
-std::string Move(int n, char final)
+int MoveLength(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+void AppendMove(std::string& out, int n, char final)
 {
-    std::string s = "\x1b[";
+    out += "\x1b[";
     if (n != 1)
-        AppendNumber(s, n);
-    s += final;
-    return s;
+        AppendNumber(out, n);
+    out += final;
 }
 
-std::string CursorPosition(int x, int y)
+// ESC [ row ; column H, leaving out what is 1.
+int PositionLength(int x, int y)
 {
-    std::string s = "\x1b[";
+    if (x == 0 && y == 0)
+        return 3;
+    return 3 + Digits(y + 1) + (x != 0 ? 1 + Digits(x + 1) : 0);
+}
+void AppendPosition(std::string& out, int x, int y)
+{
+    out += "\x1b[";
     if (y != 0 || x != 0)
-        AppendNumber(s, y + 1);
+        AppendNumber(out, y + 1);
     if (x != 0) {
-        s += ';';
-        AppendNumber(s, x + 1);
+        out += ';';
+        AppendNumber(out, x + 1);
     }
-    s += 'H';
-    return s;
+    out += 'H';
 }
 
 void AppendStyleParams(std::string& params, Style style)
@@ -118,12 +127,65 @@ std::string StyleChange(Style from, Style to)
 
 bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
 
+// A cell whose contents in the terminal are not known: equal to no frame's cell, so it is
+// always written.
+const Cell kUnknownCell{U'?', {}, 0xFF, Style{}};
+// What inserting, deleting and erasing leave behind, with default attributes set first.
+const Cell kBlankCell{};
+
+// Moving text sideways costs a cursor move and a sequence: worth it only when it saves more
+// cells than that.
+constexpr int kShiftCost = 8;
+// Cells that must match on both sides before a shift is considered: text that merely
+// repeats a letter is not a shift.
+constexpr int kShiftProbe = 4;
+// Shifts tried each way: the smallest that line up; content that repeats (a scroll bar's
+// track, a run of blanks) lines up at every shift and is not worth trying them all.
+constexpr int kShiftCandidates = 4;
+// Erasing to the end of a row pays when more blanks than this differ.
+constexpr int kEraseMin = 4;
+
+// Cells of want[from, to) that differ from have[from + offset, to + offset), counted up to
+// `limit`.
+int Differences(const Cell* want, const Cell* have, int from, int to, int offset, int limit)
+{
+    int n = 0;
+    for (int x = from; x < to && n < limit; ++x)
+        n += !(want[x] == have[x + offset]);
+    return n;
+}
+
+int NonBlank(const Cell* want, int from, int to)
+{
+    int n = 0;
+    for (int x = from; x < to; ++x)
+        n += !(want[x] == kBlankCell);
+    return n;
+}
+
+// Whether want[from + k] == have[from + k + offset] for the first few cells.
+bool Probe(const Cell* want, const Cell* have, int from, int to, int offset)
+{
+    int end = std::min(to, from + kShiftProbe);
+    for (int x = from; x < end; ++x)
+        if (!(want[x] == have[x + offset]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void FrameEncoder::encode(const CellScreen& frame, std::string& out)
 {
-    std::string body;
+    std::string& body = body_;
+    body.clear();
+    // The compositor's list of changed rows holds against the frame composed just before.
+    bool followsShown = valid_ && frame.serial != 0 && frame.serial == shownSerial_ + 1;
+    shownSerial_ = frame.serial;
+    screenCleared_ = false;
     if (!valid_ || shown_.width() != frame.width() || shown_.height() != frame.height()) {
+        followsShown = false;
+        screenCleared_ = true;  // nothing on it to move sideways
         // Start from a known state: default attributes, a cleared screen, the cursor home.
         body += "\x1b[0m\x1b[H\x1b[2J";
         sgr_ = Style{};
@@ -132,8 +194,14 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         shown_ = CellScreen(frame.width(), frame.height());
         valid_ = true;
     }
-    for (int y = 0; y < frame.height(); ++y)
-        drawRow(frame, y, body);
+    if (followsShown) {
+        for (const RowRange& rows : frame.changedRows)
+            for (int y = std::max(rows.top, 0); y < std::min(rows.bottom, frame.height()); ++y)
+                drawRow(frame, y, body);
+    } else {
+        for (int y = 0; y < frame.height(); ++y)
+            drawRow(frame, y, body);
+    }
     placeCaret(frame.caret, frame, body);
     shown_.caret = frame.caret;
     if (body.empty())
@@ -147,21 +215,106 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
 void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
 {
     int w = frame.width();
-    for (int x = 0; x < w;) {
-        const Cell& c = frame.at(x, y);
+    const Cell* want = &frame.at(0, y);
+    Cell* have = &shown_.at(0, y);
+    int first = 0;
+    while (first < w && want[first] == have[first])
+        ++first;
+    if (first == w)
+        return;
+    int last = w - 1;
+    while (want[last] == have[last])
+        --last;
+    // Text that moved sideways shows as a long stretch of changes.
+    if (!screenCleared_ && last - first + 1 > kShiftCost && shiftRow(frame, y, first, last - first + 1, out)) {
+        last = w - 1;
+        while (last > first && want[last] == have[last])
+            --last;
+    }
+    // Blanks from here to the end of the row can be erased in one go.
+    int blankFrom = w;
+    while (blankFrom > first && want[blankFrom - 1] == kBlankCell)
+        --blankFrom;
+    for (int x = first; x <= last;) {
+        const Cell& c = want[x];
         // A wide character takes its cell and the continuation after it; one without a
         // continuation cell (at the right edge, or in a malformed frame) is drawn as a space.
-        int span = (c.width == 2 && x + 1 < w && frame.at(x + 1, y).width == 0) ? 2 : 1;
-        bool changed = !(c == shown_.at(x, y)) || (span == 2 && !(frame.at(x + 1, y) == shown_.at(x + 1, y)));
+        int span = (c.width == 2 && x + 1 < w && want[x + 1].width == 0) ? 2 : 1;
+        bool changed = !(c == have[x]) || (span == 2 && !(want[x + 1] == have[x + 1]));
+        if (changed && x >= blankFrom && Differences(want, have, x, w, 0, kEraseMin + 1) > kEraseMin) {
+            moveTo(frame, x, y, out);
+            setStyle(Style{}, out);
+            out += "\x1b[K";
+            std::fill(have + x, have + w, kBlankCell);
+            return;
+        }
         if (changed) {
             moveTo(frame, x, y, out);
             writeCell(frame, x, y, span, out);
-            shown_.at(x, y) = c;
+            have[x] = c;
             if (span == 2)
-                shown_.at(x + 1, y) = frame.at(x + 1, y);
+                have[x + 1] = want[x + 1];
         }
         x += span;
     }
+}
+
+bool FrameEncoder::shiftRow(const CellScreen& frame, int y, int first, int span, std::string& out)
+{
+    int w = frame.width();
+    const Cell* want = &frame.at(0, y);
+    Cell* have = &shown_.at(0, y);
+    // Never split a wide character (nor move a stray continuation next to one).
+    if (have[first].width == 0 || w - first < 2)
+        return false;
+    // Writing the stretch as it is costs at most a cell each.
+    int best = span - kShiftCost;
+    int bestShift = 0;  // > 0: insert that many cells at `first`; < 0: delete
+    int inserts = 0, deletes = 0;
+    // A shift by n costs about n cells (written in, or blanks coming in): past the best
+    // found so far nothing better is likely.
+    for (int n = 1; n < w - first && n < best && (inserts < kShiftCandidates || deletes < kShiftCandidates); ++n) {
+        // Inserted: the terminal's cells from `first` move n to the right.
+        if (inserts < kShiftCandidates && Probe(want, have, first + n, w, -n)) {
+            ++inserts;
+            int cost = n + Differences(want, have, first + n, w, -n, best - n);
+            if (cost < best) {
+                best = cost;
+                bestShift = n;
+            }
+        }
+        // Deleted: the cells from first + n move to `first`, blanks come in at the right.
+        if (deletes < kShiftCandidates && have[first + n].width != 0 && Probe(want, have, first, w - n, n)) {
+            ++deletes;
+            int cost = Differences(want, have, first, w - n, n, best);
+            if (cost < best)
+                cost += NonBlank(want, w - n, w);
+            if (cost < best) {
+                best = cost;
+                bestShift = -n;
+            }
+        }
+    }
+    if (bestShift == 0)
+        return false;
+    moveTo(frame, first, y, out);
+    setStyle(Style{}, out);  // so that the cells coming in are plain blanks
+    int n = bestShift > 0 ? bestShift : -bestShift;
+    out += "\x1b[";
+    if (n != 1)
+        AppendNumber(out, n);
+    out += bestShift > 0 ? '@' : 'P';
+    if (bestShift > 0) {
+        std::copy_backward(have + first, have + w - n, have + w);
+        std::fill(have + first, have + first + n, kBlankCell);
+        // A wide character pushed half off the edge: what the terminal shows there is unsure.
+        if (have[w - 1].width == 2)
+            have[w - 1] = kUnknownCell;
+    } else {
+        std::copy(have + first + n, have + w, have + first);
+        std::fill(have + w - n, have + w, kBlankCell);
+    }
+    return true;
 }
 
 void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, std::string& out)
@@ -204,41 +357,70 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
 {
     if (cursor_.known && cursor_.x == x && cursor_.y == y)
         return;
-    std::string best = CursorPosition(x, y);
-    auto consider = [&](std::string candidate) {
-        if (candidate.size() < best.size())
-            best = std::move(candidate);
+    // The shortest way there, measured before anything is written.
+    enum class How { Position, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
+    How how = How::Position;
+    int cost = PositionLength(x, y);
+    int dx = x - cursor_.x;
+    int dy = y - cursor_.y;
+    auto consider = [&](How h, int c) {
+        if (c < cost) {
+            how = h;
+            cost = c;
+        }
     };
     if (cursor_.known) {
-        int dx = x - cursor_.x;
-        int dy = y - cursor_.y;
         if (dy == 0) {
             if (dx > 0) {
-                consider(Move(dx, 'C'));
+                consider(How::Right, MoveLength(dx));
                 // Rewriting a few unchanged cells can be shorter than a move.
-                if (dx <= 4 && sgrKnown_) {
-                    std::string text;
-                    for (int i = cursor_.x; i < x; ++i) {
+                if (dx <= 4 && sgrKnown_ && dx <= cost) {
+                    bool plain = true;
+                    for (int i = cursor_.x; i < x && plain; ++i) {
                         const Cell& c = frame.at(i, y);
-                        if (!PlainAscii(c) || !(c.style == sgr_)) {
-                            text.clear();
-                            break;
-                        }
-                        text += char(c.ch);
+                        plain = PlainAscii(c) && c.style == sgr_;
                     }
-                    if (!text.empty() && text.size() <= best.size())
-                        best = std::move(text);
+                    if (plain) {
+                        how = How::Rewrite;
+                        cost = dx;
+                    }
                 }
+            } else if (x == 0) {
+                consider(How::Return, 1);
             } else {
-                consider(x == 0 ? std::string("\r") : Move(-dx, 'D'));
+                consider(How::Left, MoveLength(-dx));
             }
         } else if (dx == 0) {
-            consider(dy == 1 ? std::string("\n") : Move(dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A'));
+            if (dy == 1)
+                consider(How::LineFeed, 1);
+            else if (dy > 0)
+                consider(How::Down, MoveLength(dy));
+            else
+                consider(How::Up, MoveLength(-dy));
         } else if (x == 0 && dy > 0) {
-            consider("\r" + (dy == 1 ? std::string("\n") : Move(dy, 'B')));
+            consider(How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
         }
     }
-    out += best;
+    switch (how) {
+    case How::Position: AppendPosition(out, x, y); break;
+    case How::Right: AppendMove(out, dx, 'C'); break;
+    case How::Rewrite:
+        for (int i = cursor_.x; i < x; ++i)
+            out += char(frame.at(i, y).ch);
+        break;
+    case How::Return: out += '\r'; break;
+    case How::Left: AppendMove(out, -dx, 'D'); break;
+    case How::LineFeed: out += '\n'; break;
+    case How::Down: AppendMove(out, dy, 'B'); break;
+    case How::Up: AppendMove(out, -dy, 'A'); break;
+    case How::ReturnDown:
+        out += '\r';
+        if (dy == 1)
+            out += '\n';
+        else
+            AppendMove(out, dy, 'B');
+        break;
+    }
     cursor_ = Cursor{x, y, true};
 }
 

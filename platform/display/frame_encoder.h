@@ -3,6 +3,12 @@
 // changes are kept short, and a frame goes out wrapped in synchronized output (mode 2026)
 // as one buffer. Nothing here does I/O.
 //
+// Only the rows the compositor says it changed are compared (CellScreen::changedRows), when
+// the frame follows the one encoded last. Text that moved sideways within a row (a character
+// typed or deleted before the rest of a line, the view scrolled sideways) is moved in the
+// terminal by inserting or deleting characters (ICH, DCH), and blanks to the end of a row are
+// erased (EL), so the bytes follow what changed, not how far it reaches.
+//
 // The cell writer is the last guard before the terminal: it never writes a C0 or C1
 // control, DEL, or any character that GlyphOf would not draw as itself (those become '?'),
 // so whatever a frame holds, the only control sequences sent are the encoder's own.
@@ -47,6 +53,9 @@ private:
     };
 
     void drawRow(const CellScreen& frame, int y, std::string& out);
+    // Moves the row's cells from `first` sideways in the terminal when that saves writing
+    // most of the `span` changed cells after it; returns whether it did.
+    bool shiftRow(const CellScreen& frame, int y, int first, int span, std::string& out);
     void writeCell(const CellScreen& frame, int x, int y, int span, std::string& out);
     void moveTo(const CellScreen& frame, int x, int y, std::string& out);
     void setStyle(Style style, std::string& out);
@@ -54,6 +63,9 @@ private:
 
     Charset charset_;
     CellScreen shown_;
+    uint64_t shownSerial_ = 0;  // the compositor's number of the frame shown, 0 when not known
+    std::string body_;  // kept between frames, so encoding allocates nothing once warm
+    bool screenCleared_ = false;  // this frame starts from a cleared screen
     bool valid_ = false;
     Cursor cursor_;
     Style sgr_;

@@ -3,12 +3,16 @@
 
 #include <utf8proc.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
 
 bool g_unicodeLines = true;
+
+Glyph Memo(char32_t cp);
 
 Glyph MakePlaceholder(const char* text)
 {
@@ -61,7 +65,14 @@ Glyph GlyphOf(char32_t cp)
     }
     if (cp > 0x10FFFF || IsInvisibleFormat(cp))
         return HexPlaceholder(cp);
+    return Memo(cp);
+}
 
+namespace {
+
+// What utf8proc's tables say of a code point from U+00A0 on (not a case GlyphOf handles itself).
+Glyph FromTables(char32_t cp)
+{
     const utf8proc_property_t* prop = utf8proc_get_property(utf8proc_int32_t(cp));
     switch (prop->category) {
     case UTF8PROC_CATEGORY_MN:
@@ -89,11 +100,72 @@ Glyph GlyphOf(char32_t cp)
     return g;
 }
 
+// Drawing repeats a few characters over and over (a scroll bar's track, box lines, the
+// letters of one script): each is looked up in utf8proc's tables once while it stays here.
+struct MemoEntry {
+    char32_t cp = 0;  // 0 never comes here: the entry is empty
+    Glyph glyph;
+};
+thread_local std::array<MemoEntry, 256> t_memo;
+
+// The symbols the platform draws its own controls with: box lines, scroll bars, the close
+// button, the icon's half blocks. Each is one cell, as the tables say (a unit test holds
+// them to it); known here, so drawing the controls pages in none of the tables, and a
+// session on plain ASCII text never touches them.
+constexpr char32_t kOwnSymbols[] = {
+    U'\u00D7',                                                                     // ×
+    U'\u2500', U'\u2502', U'\u250C', U'\u2510', U'\u2514', U'\u2518', U'\u251C', U'\u2524',  // ─│┌┐└┘├┤
+    U'\u2580', U'\u2584', U'\u2588', U'\u2591',                                         // ▀▄█░
+    U'\u25B2', U'\u25BA', U'\u25BC', U'\u25C4',                                         // ▲►▼◄
+};
+
+bool IsOwnSymbol(char32_t cp)
+{
+    for (char32_t s : kOwnSymbols)
+        if (s == cp)
+            return true;
+    return false;
+}
+
+Glyph Memo(char32_t cp)
+{
+    MemoEntry& e = t_memo[cp & 0xFF];
+    if (e.cp != cp) {
+        e.glyph = IsOwnSymbol(cp) ? Glyph{} : FromTables(cp);
+        e.cp = cp;
+    }
+    return e.glyph;
+}
+
+}  // namespace
+
+std::span<const char32_t> OwnSymbols() { return kOwnSymbols; }
+
 int GlyphWidth(char32_t cp)
 {
     if (cp >= 0x20 && cp < 0x7F)
         return 1;
     return GlyphOf(cp).width;
+}
+
+size_t PlainAsciiPrefix(std::u16string_view s)
+{
+    // Four units in a word: every unit is below 0x80, is not 0x7F (adding 1 reaches 0x80),
+    // and is at least 0x20 (adding 0x60 reaches 0x80). Below 0x80, no sum carries into the
+    // next unit.
+    constexpr uint64_t kOnes = 0x0001000100010001;
+    constexpr uint64_t kHigh = 0xFF80FF80FF80FF80;
+    constexpr uint64_t kBit7 = 0x0080008000800080;
+    size_t n = 0;
+    for (; n + 4 <= s.size(); n += 4) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + n, sizeof w);
+        if ((w & kHigh) != 0 || ((w + kOnes) & kHigh) != 0 || ((w + 0x60 * kOnes) & kBit7) != kBit7)
+            break;
+    }
+    while (n < s.size() && s[n] >= 0x20 && s[n] < 0x7F)
+        ++n;
+    return n;
 }
 
 void SetUnicodeLines(bool enabled) { g_unicodeLines = enabled; }

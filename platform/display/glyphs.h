@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "cell.h"
@@ -27,6 +28,12 @@ struct Glyph {
 Glyph GlyphOf(char32_t cp);
 // Just the cell width of GlyphOf(cp), fast for layout.
 int GlyphWidth(char32_t cp);
+// How many units at the start of s are printable ASCII (U+0020..U+007E): one cell each,
+// drawn as themselves. Text is nearly all such runs; they are measured four units at a time.
+size_t PlainAsciiPrefix(std::u16string_view s);
+// The symbols the platform's controls are drawn with (box lines, scroll bars, ...): GlyphOf
+// knows them without utf8proc's tables.
+std::span<const char32_t> OwnSymbols();
 
 // The style in which placeholders are drawn: distinct from text and from selection.
 constexpr Attr kPlaceholderAttr = Attr::Underline | Attr::Bold;

@@ -137,7 +137,8 @@ void TerminalDisplay::present(const CellScreen& frame)
 {
     if (hungUp_)
         return;
-    std::string out;
+    std::string& out = frameBytes_;
+    out.clear();
     if (frame.width() != width_ || frame.height() != height_)
         encoder_.encode(Refit(frame, width_, height_), out);
     else

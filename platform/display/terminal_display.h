@@ -8,7 +8,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "display/display.h"
 #include "display/frame_encoder.h"
 #include "display/input_decoder.h"
+#include "display/ring_queue.h"
 #include "display/signal_pipe.h"
 #include "display/terminal_modes.h"
 
@@ -90,7 +90,8 @@ private:
     std::unique_ptr<TerminalModes> modes_;  // destroyed before the descriptor is closed
     InputDecoder decoder_;
     FrameEncoder encoder_;
-    std::deque<InputEvent> queue_;
+    std::string frameBytes_;  // kept between frames: presenting one allocates nothing once warm
+    RingQueue<InputEvent> queue_;
     std::vector<InputEvent> decoded_;
     std::chrono::steady_clock::time_point lastInput_;
     int width_ = 0;

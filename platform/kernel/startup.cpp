@@ -15,7 +15,10 @@
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
+    // Only the character type matters: the terminal's codeset decides between UTF-8 and
+    // ASCII drawing. Numbers, messages and sorting are the editor's own, so the other
+    // categories are not loaded at all.
+    std::setlocale(LC_CTYPE, "");
 
     // Refuse before touching anything: a program that draws a screen and reads keys has
     // nothing to do when its input or output goes elsewhere.

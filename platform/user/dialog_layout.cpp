@@ -2,7 +2,6 @@
 #include "user/dialog_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "controls/controls.h"
 #include "user/icons.h"
@@ -14,13 +13,17 @@ constexpr double kUnitsPerColumn = 4.0;
 constexpr double kUnitsPerRow = 8.0;
 constexpr int kPadding = 1;  // columns between the frame and the controls
 
-int Row(int units) { return int(std::lround(units / kUnitsPerRow)); }
+// The nearest whole number, halves away from zero (as lround, without the maths library,
+// which the program then need not load at all).
+int Nearest(double v) { return int(v < 0 ? v - 0.5 : v + 0.5); }
+
+int Row(int units) { return Nearest(units / kUnitsPerRow); }
 
 // An item's columns when the box's inner width is scaled by scale.
 RECT ItemColumns(const DialogItemTemplate& item, double scale)
 {
-    int left = int(std::lround(item.x / kUnitsPerColumn * scale));
-    int right = int(std::lround((item.x + item.cx) / kUnitsPerColumn * scale));
+    int left = Nearest(item.x / kUnitsPerColumn * scale);
+    int right = Nearest((item.x + item.cx) / kUnitsPerColumn * scale);
     if (item.cx > 0 && right <= left)
         right = left + 1;
     return RECT{left, 0, right, 0};
@@ -87,7 +90,7 @@ int NeededItemWidth(const DialogItemTemplate& item, HINSTANCE instance)
 
 DialogLayout LayoutDialog(const DialogTemplate& tmpl, int maxWidth, HINSTANCE instance)
 {
-    int innerWidth = std::max(0, int(std::lround(tmpl.cx / kUnitsPerColumn)));
+    int innerWidth = std::max(0, Nearest(tmpl.cx / kUnitsPerColumn));
     int innerHeight = std::max(0, Row(tmpl.cy));
     std::vector<int> needed;
     for (const DialogItemTemplate& item : tmpl.items)

@@ -118,7 +118,7 @@ void SetMenuPopupSelection(HWND popup, int position)
 {
     if (MenuPopupState* state = PopupState(popup); state && state->selected != position) {
         state->selected = position;
-        InvalidateFrame();
+        InvalidateWindowArea(popup, nullptr);
     }
 }
 

@@ -1,7 +1,8 @@
 // The message queue and input routing. GetMessageW returns posted messages first, then
 // turns display input into messages: keys to the focus window, mouse to the window under
 // the pointer (or the capture), a paste straight to the focus window. When there is
-// nothing left to do it composes one frame, shows it, and only then blocks.
+// nothing left to do it composes one frame (the rows windows marked dirty, and the caret),
+// shows it, and only then blocks.
 #include <windows.h>
 
 #include <chrono>
@@ -287,7 +288,9 @@ BOOL GetMessageW(LPMSG msg, HWND, UINT, UINT)
             // Messages for windows destroyed since they were posted are dropped.
             if (msg->hwnd && !IsWindow(msg->hwnd))
                 continue;
-            wm.frameDirty = true;
+            // Whatever the message does, windows mark what they change; only the caret is
+            // asked for again after every message.
+            wm.caretStale = true;
             return msg->message != WM_QUIT;
         }
         if (wm.quitPending) {
@@ -305,7 +308,7 @@ BOOL GetMessageW(LPMSG msg, HWND, UINT, UINT)
             Deliver(event);
             continue;
         }
-        if (wm.frameDirty)
+        if (!wm.dirty.empty() || wm.caretStale)
             display->present(ComposeFrame());
         if (display->nextEvent(event, Wait::Block))
             Deliver(event);

@@ -35,9 +35,10 @@ Window* FindWindowRecord(HWND hwnd)
 {
     auto bits = reinterpret_cast<uintptr_t>(hwnd);
     size_t index = bits & 0xFFFFF;
-    if (index == 0 || index > WM().slots.size())
+    const auto& slots = WM().slots;
+    if (index == 0 || index > slots.size())
         return nullptr;
-    Window* w = WM().slots[index - 1].get();
+    Window* w = slots[index - 1].get();
     return (w && w->handle == hwnd) ? w : nullptr;
 }
 
@@ -143,10 +144,49 @@ void BringToTop(HWND hwnd)
         return;
     tops.erase(it);
     tops.push_back(hwnd);
-    InvalidateFrame();
+    InvalidateWindowArea(hwnd, nullptr);
 }
 
-void InvalidateFrame() { WM().frameDirty = true; }
+void InvalidateFrame() { WM().dirty.addAll(); }
+
+namespace {
+
+// Where hwnd's client rectangle `rect` (nullptr: all of it) shows on screen: clipped by the
+// window and every ancestor; empty when an ancestor, or hwnd itself unless `evenIfHidden`,
+// is hidden.
+RECT ShownArea(HWND hwnd, const RECT* rect, bool evenIfHidden)
+{
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || (!evenIfHidden && !(w->style & WS_VISIBLE)))
+        return RECT{};
+    RECT r = rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    for (;;) {
+        // Clip to w's client area, then move into its parent's coordinates (the screen's for
+        // a top-level window).
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, w->rect.right - w->rect.left);
+        r.bottom = std::min<LONG>(r.bottom, w->rect.bottom - w->rect.top);
+        if (r.left >= r.right || r.top >= r.bottom)
+            return RECT{};
+        r = RECT{r.left + w->rect.left, r.top + w->rect.top, r.right + w->rect.left, r.bottom + w->rect.top};
+        if (!w->parent)
+            return r;
+        w = FindWindowRecord(w->parent);
+        if (!w || !(w->style & WS_VISIBLE))
+            return RECT{};
+    }
+}
+
+void InvalidateShown(const RECT& area)
+{
+    if (area.left < area.right && area.top < area.bottom)
+        WM().dirty.add(area.top, area.bottom);
+}
+
+}  // namespace
+
+void InvalidateWindowArea(HWND hwnd, const RECT* rect) { InvalidateShown(ShownArea(hwnd, rect, false)); }
 
 HINSTANCE ProgramInstance()
 {
@@ -171,7 +211,8 @@ void ResetWindowManager()
     wm.capture = nullptr;
     wm.modifiers = 0;
     wm.buttons = 0;
-    wm.frameDirty = true;
+    wm.dirty.addAll();
+    wm.caretStale = true;
     wm.frame = CellScreen();
     wm.lastClick = {};
 }
@@ -261,7 +302,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
                      MAKELPARAM(again->rect.right - again->rect.left, again->rect.bottom - again->rect.top));
     }
-    InvalidateFrame();
+    InvalidateWindowArea(handle, nullptr);
     return FindWindowRecord(handle) ? handle : nullptr;
 }
 
@@ -282,6 +323,7 @@ BOOL DestroyWindow(HWND hwnd)
     w = FindWindowRecord(hwnd);
     if (!w)
         return TRUE;
+    RECT shown = ShownArea(hwnd, nullptr, false);
     w->destroying = true;
     if (wm.capture == hwnd)
         wm.capture = nullptr;
@@ -311,7 +353,7 @@ BOOL DestroyWindow(HWND hwnd)
     std::erase(wm.topLevel, hwnd);
     size_t index = (reinterpret_cast<uintptr_t>(hwnd) & 0xFFFFF) - 1;
     wm.slots[index].reset();
-    InvalidateFrame();
+    InvalidateShown(shown);
     return TRUE;
 }
 
@@ -327,7 +369,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         w->style &= ~WS_VISIBLE;
     else
         w->style |= WS_VISIBLE;
-    InvalidateFrame();
+    if (bool(wasVisible) != (cmd != SW_HIDE))
+        InvalidateShown(ShownArea(hwnd, nullptr, true));
     // Showing the main window activates it: it gets the focus and passes it on.
     if (cmd != SW_HIDE && !w->parent && !(w->style & WS_POPUP) && !WM().focus)
         SetFocus(hwnd);
@@ -345,8 +388,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     height = std::max(0, height);
     bool resized = (w->rect.right - w->rect.left) != width || (w->rect.bottom - w->rect.top) != height;
     bool moved = w->rect.left != x || w->rect.top != y;
+    InvalidateShown(ShownArea(hwnd, nullptr, false));
     w->rect = RECT{x, y, x + width, y + height};
-    InvalidateFrame();
+    InvalidateWindowArea(hwnd, nullptr);
     if (moved)
         SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
     if (resized)
@@ -371,10 +415,14 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL)
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL)
 {
-    InvalidateFrame();
-    return hwnd == nullptr || IsWindow(hwnd);
+    if (!hwnd) {
+        InvalidateFrame();
+        return TRUE;
+    }
+    InvalidateWindowArea(hwnd, rect);
+    return IsWindow(hwnd);
 }
 
 HWND GetParent(HWND hwnd)
@@ -414,7 +462,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
-    InvalidateFrame();
+    // Painters look at their own window's state only: a window that draws nothing itself
+    // (a main window disabled under a modal box) looks the same either way.
+    if (w->paint)
+        InvalidateWindowArea(hwnd, nullptr);
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -459,7 +510,11 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
         return 0;
     LONG_PTR old = GetWindowLongPtrW(hwnd, index);
     switch (index) {
-    case GWL_STYLE: w->style = DWORD(value); InvalidateFrame(); break;
+    case GWL_STYLE:
+        InvalidateShown(ShownArea(hwnd, nullptr, true));
+        w->style = DWORD(value);
+        InvalidateShown(ShownArea(hwnd, nullptr, true));
+        break;
     case GWL_ID: w->id = int(value); break;
     case GWL_USERDATA: w->userData = value; break;
     case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
@@ -499,6 +554,9 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* w = FindWindowRecord(hwnd);
     if (!w || !w->proc)
         return 0;
+    // Whatever the window does, it marks what it redraws; where its caret stands is asked
+    // again at the next frame.
+    WM().caretStale = true;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
@@ -510,7 +568,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SETTEXT:
         w->text = FromPointer(reinterpret_cast<LPCWSTR>(lParam));
-        InvalidateFrame();
+        InvalidateWindowArea(hwnd, nullptr);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPWSTR>(lParam);
@@ -565,7 +623,9 @@ HWND SetFocus(HWND hwnd)
     if (old == hwnd)
         return old;
     wm.focus = hwnd;
-    InvalidateFrame();
+    wm.caretStale = true;
+    // The caret follows by itself; how the two windows draw the focus is theirs to mark, as
+    // they are told of it (a push button marks its siblings too).
     if (old)
         SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     // The window may have moved the focus on from its kill-focus handler.

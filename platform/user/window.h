@@ -93,10 +93,21 @@ HWND WindowFromPoint(int x, int y);
 // Brings a top-level window to the top of the z-order.
 void BringToTop(HWND hwnd);
 
-// Marks the frame as needing composition before the loop next waits for input.
+// Marks the whole frame as needing composition before the loop next waits for input.
 void InvalidateFrame();
-// Composes the window tree into a frame now (normally done by GetMessageW when idle).
+// Marks the part of hwnd's client rectangle `rect` that shows on screen (nullptr: the whole
+// window) as needing composition. Nothing for a window that is hidden. A window that changes
+// what it draws must say so, or the screen keeps showing the old drawing.
+void InvalidateWindowArea(HWND hwnd, const RECT* rect);
+// Composes the window tree into a frame now (normally done by GetMessageW when idle): only the
+// rows marked since the last frame are painted again; the caret is asked of the focus window
+// every frame.
 const CellScreen& ComposeFrame();
+// For tests: while enabled, every ComposeFrame also composes the whole tree afresh and compares
+// the two; CompositionMismatch() describes the first difference (a missed invalidation), or is
+// empty. Enabling clears it.
+void SetCompositionCheck(bool enabled);
+std::string CompositionMismatch();
 
 // Key state as of the input message being handled: ModShift | ModCtrl | ModAlt.
 uint8_t CurrentModifiers();

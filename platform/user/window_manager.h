@@ -3,13 +3,14 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/cell.h"
+#include "display/ring_queue.h"
+#include "user/dirty_rows.h"
 #include "user/window.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ struct WindowManager {
     std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
     bool builtinsRegistered = false;
 
-    std::deque<MSG> queue;
+    RingQueue<MSG> queue;
     bool quitPending = false;
     int quitCode = 0;
     bool hungUp = false;
@@ -47,8 +48,13 @@ struct WindowManager {
     POINT mouse{};
     LastClick lastClick;
 
-    bool frameDirty = true;
-    CellScreen frame;
+    DirtyRows dirty;  // what the next frame must compose again
+    bool caretStale = true;  // a message ran since the last frame: the caret may have moved
+    CellScreen frame;  // the frame composed last, kept between frames
+    uint64_t frameSerial = 0;
+    bool checkComposition = false;  // tests: compare each frame with a full composition
+    std::string compositionMismatch;  // the first difference found, "" when none
+    CellScreen checkFrame;  // the full composition it is compared with
 };
 
 WindowManager& WM();

@@ -8,6 +8,7 @@
 //     while the text differs from what the last New, Open or Save left;
 //   - the screen: no control, surrogate or invisible format character in any cell, only
 //     combining marks on top of a cell, wide characters whole, the caret on the screen;
+//     and each frame equals the whole window tree composed afresh (no missed invalidation);
 // and at the end of the input it hangs up: the program must then end, with no stray file.
 //
 // Nothing may touch the host's files. The program starts with no file and its open dialog
@@ -17,7 +18,6 @@
 // Save that would write outside the scratch folder (a document opened from elsewhere) is
 // refused before it starts.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -64,7 +64,7 @@ void Check(bool condition, const char* what)
 // Files the dialog finds: both forms, every line end, a zero byte (so the document is
 // incomplete and Save asks for a name), lone surrogates that an edit can bring together,
 // a file over the capacity, and a folder to walk into and out of.
-struct SeedFile {
+struct ScratchFile {
     const char* name;
     std::string bytes;
 };
@@ -79,16 +79,16 @@ std::string Utf16(std::u16string_view text)
     return bytes;
 }
 
-const std::vector<SeedFile>& Seeds()
+const std::vector<ScratchFile>& ScratchFiles()
 {
-    static const std::vector<SeedFile> seeds = {
+    static const std::vector<ScratchFile> files = {
         {"lines.txt", "first\r\nsecond\nthird\rfourth\r\n\r\n\ttabbed \x9B[2J caf\xE9\njoin\r-\nend\r\n"},
         {"wide.txt", Utf16(u"h\u00E9llo \U0001F600 \u4E2D\u6587\r\nx\u0301y\r\nlone \xD800-\xDC00 end\r\n")},
         {"zero.asc", std::string("before\0after\r\n", 14)},
         {"big.txt", std::string(MAX_TEXT_CHARS, 'x')},
         {"sub/inner.txt", "inner\n"},
     };
-    return seeds;
+    return files;
 }
 
 class Scratch {
@@ -110,25 +110,25 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Puts the seed files back as they were and removes anything else.
+    // Puts its files back as they were and removes anything else.
     void reset() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
             std::filesystem::remove_all(entry.path());
         std::filesystem::create_directory(folder_ / "sub");
-        for (const SeedFile& seed : Seeds()) {
-            std::ofstream out(folder_ / seed.name, std::ios::binary | std::ios::trunc);
-            out.write(seed.bytes.data(), std::streamsize(seed.bytes.size()));
-            Check(out.good(), "cannot write a seed file");
+        for (const ScratchFile& file : ScratchFiles()) {
+            std::ofstream out(folder_ / file.name, std::ios::binary | std::ios::trunc);
+            out.write(file.bytes.data(), std::streamsize(file.bytes.size()));
+            Check(out.good(), "cannot write a scratch file");
         }
     }
 
-    // Whether only the seed files are there: a save leaves no file of its own behind.
-    bool holdsOnlySeeds() const
+    // Whether only its files are there: a save leaves no file of its own behind.
+    bool holdsOnlyScratchFiles() const
     {
         std::set<std::string> expected{"sub"};
-        for (const SeedFile& seed : Seeds())
-            expected.insert(seed.name);
+        for (const ScratchFile& file : ScratchFiles())
+            expected.insert(file.name);
         std::set<std::string> found;
         for (auto it = std::filesystem::recursive_directory_iterator(folder_);
              it != std::filesystem::recursive_directory_iterator(); ++it)
@@ -274,10 +274,10 @@ void CheckPosition(const std::u16string& text, size_t pos)
     Check(!(High(text[pos - 1]) && Low(text[pos])), "the selection stands inside a surrogate pair");
 }
 
-// No character from the document or a file name reaches the screen as itself unless the
-// terminal can only show it as it is: controls, surrogates, bidirectional and invisible
-// format characters are drawn as placeholders, marks sit on a base character, and a wide
-// character's second cell is its continuation.
+// What no cell may hold, whatever the document or a file name holds: controls, surrogates,
+// code points past Unicode, bidirectional and invisible format characters and line or
+// paragraph separators are drawn as placeholders instead. Marks sit on a base character,
+// and a wide character's second cell is its continuation.
 bool Hidden(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ||
@@ -314,6 +314,10 @@ void CheckScreen(const CellScreen& screen)
 void CheckInvariants(Run& run)
 {
     CheckScreen(run.display->screen());
+    std::string mismatch = CompositionMismatch();
+    if (!mismatch.empty())
+        std::fprintf(stderr, "%s\n", mismatch.c_str());
+    Check(mismatch.empty(), "the frame differs from the windows composed afresh (a missed invalidation)");
 
     if (!hwndEdit || !IsWindow(hwndEdit))
         return;
@@ -583,6 +587,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scratch.reset();
 
     ResetWindowManager();
+    SetCompositionCheck(true);
     ClearClipboard();
     tavro_test::ResetApplicationState();
     // The open dialog starts where a previous Open would have left it: in the scratch folder.
@@ -607,8 +612,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     display.onIdle = nullptr;
     SetDisplay(nullptr);
+    SetCompositionCheck(false);
     ResetWindowManager();
     g_run = nullptr;
-    Check(scratch.holdsOnlySeeds(), "a file appeared or vanished in the scratch folder");
+    Check(scratch.holdsOnlyScratchFiles(), "a file appeared or vanished in the scratch folder");
     return 0;
 }

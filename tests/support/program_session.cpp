@@ -1,6 +1,8 @@
 // The whole-program test harness (see program_session.h).
 #include "support/program_session.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +43,8 @@ ProgramSession::~ProgramSession()
 void ProgramSession::start(std::u16string commandLine, Entry entry)
 {
     ResetWindowManager();
+    // Every frame is also composed in full and compared (see settle).
+    SetCompositionCheck(true);
     ClearClipboard();
     ResetApplicationState();
     SetDisplay(&display_);
@@ -81,6 +85,12 @@ void ProgramSession::settle()
     if (!turnChanged_.wait_for(lock, kProgramTimeout, [this] { return !programTurn_; })) {
         std::fprintf(stderr, "program did not become idle\n");
         std::abort();
+    }
+    // A frame that differs from a full composition shows a window that changed its drawing
+    // without marking it: the screen would keep stale cells.
+    if (std::string mismatch = CompositionMismatch(); !mismatch.empty()) {
+        ADD_FAILURE() << "stale screen: " << mismatch;
+        SetCompositionCheck(true);
     }
 }
 

@@ -61,9 +61,12 @@ TEST(EditScrollTest, TypingPastTheRightEdgeScrolls)
     EditHost host;
     host.session().type(std::string(50, 'x') + "y");
     std::vector<std::string> screen = host.screen();
-    EXPECT_EQ(host.state().leftColumn, 51 - kColumns + 1);
-    EXPECT_EQ(host.caret(), (CaretPos{true, kColumns - 1, 0}));
-    EXPECT_EQ(screen[0].substr(kColumns - 2, 2), "y ");
+    // When the caret first passes the view's last column (at column kColumns), the view
+    // jumps on by half its width, so the next keys need no scrolling.
+    constexpr int kLeft = 1 + kColumns / 2;
+    EXPECT_EQ(host.state().leftColumn, kLeft);
+    EXPECT_EQ(host.caret(), (CaretPos{true, 51 - kLeft, 0}));
+    EXPECT_EQ(screen[0].substr(50 - kLeft, 2), "y ");
     host.session().key(VK_HOME);
     host.screen();
     EXPECT_EQ(host.state().leftColumn, 0);

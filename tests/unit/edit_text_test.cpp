@@ -51,7 +51,11 @@ std::u16string RandomText(std::mt19937& rng, size_t maxLength)
 
 void ExpectSameAsModel(const EditText& text, const std::u16string& model)
 {
-    ASSERT_EQ(std::u16string(text.text()), model);
+    // Unit by unit first: reading units leaves the room for edits where it is, so the next
+    // edit starts from wherever the last one left it.
+    ASSERT_EQ(text.size(), model.size());
+    for (size_t pos = 0; pos < model.size(); ++pos)
+        ASSERT_EQ(text[pos], model[pos]) << "pos " << pos;
     std::vector<size_t> starts = NaiveLineStarts(model);
     ASSERT_EQ(text.lineCount(), starts.size());
     for (size_t line = 0; line < starts.size(); ++line) {
@@ -74,6 +78,12 @@ void ExpectSameAsModel(const EditText& text, const std::u16string& model)
     ASSERT_EQ(std::u16string(text.firstLineBreak()), first);
 }
 
+// The whole text read as one run (which moves the room for edits to the end).
+void ExpectSameText(const EditText& text, const std::u16string& model)
+{
+    ASSERT_EQ(std::u16string(text.text()), model);
+}
+
 }  // namespace
 
 TEST(EditTextTest, RandomEditsMatchTheNaiveModel)
@@ -94,10 +104,59 @@ TEST(EditTextTest, RandomEditsMatchTheNaiveModel)
             text.replace(a, b, s);
             model.replace(a, b - a, s);
             ExpectSameAsModel(text, model);
+            if (step % 7 == 6)
+                ExpectSameText(text, model);
             if (HasFatalFailure())
                 return;
         }
     }
+}
+
+// Edits as a person makes them: runs of typing, line breaks and deletions near one place,
+// then a jump elsewhere; views of parts of the text in between. The room for edits and the
+// deferred shift of the line index follow every pattern.
+TEST(EditTextTest, TypingRunsMatchTheNaiveModel)
+{
+    std::mt19937 rng(20261215);
+    EditText text;
+    std::u16string model = u"first line\nsecond\r\nthird\rfourth";
+    text.assign(model);
+    size_t caret = 3;
+    for (int step = 0; step < 3000; ++step) {
+        unsigned action = rng() % 12;
+        std::u16string s;
+        size_t from = caret, to = caret;
+        if (action < 6) {
+            s = std::u16string(1, char16_t(u'a' + rng() % 26));
+        } else if (action == 6) {
+            s = (rng() % 3 == 0) ? u"\r\n" : (rng() % 2 ? u"\n" : u"\r");
+        } else if (action == 7 && caret > 0) {
+            from = caret - 1;  // Backspace
+        } else if (action == 8 && caret < model.size()) {
+            to = caret + 1;  // Delete
+        } else if (action == 9) {
+            caret = rng() % (model.size() + 1);  // the caret jumps
+            continue;
+        } else if (action == 10) {
+            size_t a = rng() % (model.size() + 1), b = rng() % (model.size() + 1);
+            ASSERT_EQ(std::u16string(text.view(std::min(a, b), std::max(a, b))),
+                      model.substr(std::min(a, b), std::max(a, b) - std::min(a, b)));
+            continue;
+        } else {
+            s = u"pasted\nlines\n";
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + " replace [" + std::to_string(from) + ", " +
+                     std::to_string(to) + ")");
+        text.replace(from, to, s);
+        model.replace(from, to - from, s);
+        caret = from + s.size();
+        if (step % 10 == 0 || model.size() < 200)
+            ExpectSameAsModel(text, model);
+        if (HasFatalFailure())
+            return;
+    }
+    ExpectSameAsModel(text, model);
+    ExpectSameText(text, model);
 }
 
 TEST(EditTextTest, ReplacementTakenFromTheTextItself)
@@ -106,6 +165,8 @@ TEST(EditTextTest, ReplacementTakenFromTheTextItself)
     text.assign(u"ab\ncd\r\nef");
     text.replace(0, 0, text.text());  // the view is into the text being changed
     ExpectSameAsModel(text, u"ab\ncd\r\nefab\ncd\r\nef");
+    text.replace(4, 4, text.view(1, 9));  // and so is this one, with the room inside it
+    ExpectSameAsModel(text, u"ab\ncb\ncd\r\nefd\r\nefab\ncd\r\nef");
 }
 
 TEST(EditTextTest, SingleLineModeKeepsOneLine)

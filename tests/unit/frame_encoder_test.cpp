@@ -203,14 +203,20 @@ public:
     }
 
     // One update as a program makes them: a typed character, a line rewritten, rows moved
-    // (scrolling), an area restyled (selection), the caret moved or hidden.
+    // (scrolling), an area restyled (selection), the caret moved or hidden, text moved
+    // sideways (typing or deleting before the rest of a line, scrolling sideways).
     void update(CellScreen& frame)
     {
         int w = frame.width();
         int h = frame.height();
         if (w == 0 || h == 0)
             return;
-        switch (rng_() % 6) {
+        switch (rng_() % 8) {
+        case 6:
+        case 7:
+            shift(frame, int(rng_() % unsigned(h)), int(rng_() % unsigned(w)),
+                  int(rng_() % 4 == 0 ? 1 + rng_() % unsigned(w) : 1 + rng_() % 3), rng_() % 2 == 0);
+            break;
         case 0:
             put(frame, int(rng_() % unsigned(w)), int(rng_() % unsigned(h)));
             break;
@@ -247,6 +253,37 @@ public:
     }
 
     unsigned next() { return rng_(); }
+
+    // The cells of row y from x move n to the right (new ones come in at x) or n to the
+    // left (new ones come in at the right edge); a wide character cut at an edge of the
+    // move becomes a space.
+    void shift(CellScreen& frame, int y, int x, int n, bool right)
+    {
+        int w = frame.width();
+        std::vector<Cell> row(static_cast<size_t>(w));
+        for (int i = 0; i < w; ++i)
+            row[size_t(i)] = frame.at(i, y);
+        std::vector<Cell> moved = row;
+        for (int i = x; i < w; ++i) {
+            int from = right ? i - n : i + n;
+            moved[size_t(i)] = (from >= x && from < w) ? row[size_t(from)] : Cell{};
+        }
+        for (int i = 0; i < w; ++i) {
+            Cell& c = moved[size_t(i)];
+            bool orphan = c.width == 0 && (i == 0 || moved[size_t(i - 1)].width != 2);
+            bool cut = c.width == 2 && (i + 1 >= w || moved[size_t(i + 1)].width != 0);
+            if (orphan || cut)
+                c = Cell{};
+        }
+        for (int i = 0; i < w; ++i)
+            frame.at(i, y) = moved[size_t(i)];
+        // The cells that came in get new text.
+        int from = right ? x : std::max(x, w - n);
+        int to = right ? std::min(w, x + n) : w;
+        for (int i = from; i < to; ++i)
+            if (frame.at(i, y).width != 0 || i == from)
+                put(frame, i, y);
+    }
 
 private:
     // Before (x, y) is overwritten: a wide character it belongs to becomes a space.
@@ -355,6 +392,33 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
                  f.at(x, 5).style.attr = Attr::Reverse;
          },
          45},
+        {"a character typed before the rest of a row: inserted",
+         [](CellScreen& f) {
+             for (int x = 79; x > 40; --x)
+                 f.at(x, 12) = f.at(x - 1, 12);
+             f.at(40, 12).ch = U'x';
+             f.caret.x = 41;
+         },
+         32},
+        {"a character deleted before the rest of a row: deleted",
+         [](CellScreen& f) {
+             for (int x = 40; x < 79; ++x)
+                 f.at(x, 12) = f.at(x + 1, 12);
+             f.at(79, 12) = Cell{};
+         },
+         32},
+        {"a row moved a third of its width to the left",
+         [](CellScreen& f) {
+             for (int x = 0; x < 80; ++x)
+                 f.at(x, 12) = x + 26 < 80 ? f.at(x + 26, 12) : Cell{};
+         },
+         36},
+        {"the end of a row blanked: erased",
+         [](CellScreen& f) {
+             for (int x = 20; x < 80; ++x)
+                 f.at(x, 12) = Cell{};
+         },
+         32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,3 +560,43 @@ TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
 }
 
 }  // namespace
+
+// A frame from the compositor names the rows it changed since the frame before it; only
+// those are compared. A frame that does not follow the one shown (one was skipped, or the
+// terminal was invalidated) is compared whole.
+TEST(FrameEncoderTest, OnlyTheRowsNamedChangedAreCompared)
+{
+    CellScreen frame(20, 4);
+    FrameEncoder encoder;
+    std::string bytes;
+    frame.serial = 1;
+    encoder.encode(frame, bytes);
+    struct Step {
+        const char* name;
+        uint64_t serial;
+        std::vector<RowRange> rows;
+        bool row1Sent, row3Sent;
+    };
+    const Step steps[] = {
+        {"the next frame: row 1 named, row 3 not", 2, {{1, 2}}, true, false},
+        {"a frame skipped: everything compared", 4, {{1, 2}}, true, true},
+        {"no row named: nothing compared", 5, {}, false, false},
+        {"not from the compositor: everything compared", 0, {}, true, true},
+    };
+    char letter = 'a';
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ++letter;
+        frame.at(0, 1).ch = char32_t(letter);
+        frame.at(0, 3).ch = char32_t(letter);
+        frame.serial = s.serial;
+        frame.changedRows = s.rows;
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        EXPECT_EQ(encoder.shown().at(0, 1).ch == char32_t(letter), s.row1Sent);
+        EXPECT_EQ(encoder.shown().at(0, 3).ch == char32_t(letter), s.row3Sent);
+        EXPECT_EQ(bytes.find(std::string(1, letter)) != std::string::npos, s.row1Sent || s.row3Sent);
+        // The rows not compared are still in the frame: a later full comparison sends them.
+        frame.changedRows = {{0, 4}};
+    }
+}
