@@ -194,18 +194,31 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         shown_ = CellScreen(frame.width(), frame.height());
         valid_ = true;
     }
+    int rowsSent = 0;
+    auto draw = [&](int y) {
+        size_t before = body.size();
+        drawRow(frame, y, body);
+        rowsSent += body.size() != before;
+    };
     if (followsShown) {
         for (const RowRange& rows : frame.changedRows)
             for (int y = std::max(rows.top, 0); y < std::min(rows.bottom, frame.height()); ++y)
-                drawRow(frame, y, body);
+                draw(y);
     } else {
         for (int y = 0; y < frame.height(); ++y)
-            drawRow(frame, y, body);
+            draw(y);
     }
     placeCaret(frame.caret, frame, body);
     shown_.caret = frame.caret;
     if (body.empty())
         return;
+    // Synchronized output keeps the terminal from showing a frame half drawn. Only a frame
+    // over several rows can be seen so: a change within one row (a typed letter) goes out
+    // as it is, sixteen bytes shorter.
+    if (rowsSent <= 1 && !screenCleared_) {
+        out += body;
+        return;
+    }
     out.reserve(out.size() + body.size() + kSyncBegin.size() + kSyncEnd.size());
     out += kSyncBegin;
     out += body;

@@ -557,6 +557,18 @@ TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
     bytes.clear();
     encoder.encode(frame, bytes);
     EXPECT_EQ(bytes.find("\x1b[?25"), std::string::npos) << "visibility is not sent again";
+
+    // A change within one row cannot be seen half drawn: no wrapper. Two rows get one.
+    frame.at(1, 0).ch = U'b';
+    bytes.clear();
+    encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes.find("\x1b[?2026"), std::string::npos) << bytes;
+    frame.at(1, 1).ch = U'c';
+    frame.at(1, 2).ch = U'd';
+    bytes.clear();
+    encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
 }
 
 }  // namespace
