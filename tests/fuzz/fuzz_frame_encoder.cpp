@@ -25,8 +25,10 @@
 #include "display/glyphs.h"
 #include "display/memory_display.h"
 #include "support/pty_terminal.h"
+#include "support/vterm_emulator.h"
 
 using namespace platform;
+using tavro_test::VtermEmulator;
 
 namespace {
 
@@ -50,54 +52,6 @@ private:
     size_t pos_ = 0;
 };
 
-// libvterm set up as the terminal backend leaves a terminal: alternate screen, no wrap.
-class Emulator {
-public:
-    Emulator(int width, int height) : vt_(vterm_new(height, width))
-    {
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-            if (prop == VTERM_PROP_CURSORVISIBLE)
-                static_cast<Emulator*>(user)->cursorVisible_ = value->boolean != 0;
-            return 1;
-        };
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-        feed("\x1b[?1049h\x1b[?7l");
-    }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    void feed(std::string_view bytes)
-    {
-        vterm_input_write(vt_, bytes.data(), bytes.size());
-        vterm_screen_flush_damage(screen_);
-    }
-    void resize(int width, int height) { vterm_set_size(vt_, height, width); }
-    uint32_t character(int x, int y) const
-    {
-        VTermScreenCell c{};
-        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
-        return c.chars[0];
-    }
-    VTermPos cursor() const
-    {
-        VTermPos pos{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return pos;
-    }
-    bool cursorVisible() const { return cursorVisible_; }
-
-private:
-    VTerm* vt_;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    bool cursorVisible_ = true;
-};
-
 // Characters worth a cell: controls of every kind, format characters, surrogates, a code
 // point past Unicode, marks, wide, accented, line drawing, emoji, and nothing at all.
 constexpr char32_t kCharacters[32] = {0x1B,   0x07,   0x0D,    0x0A,   0x7F,   0x9B,   0x9D,   0x90,
@@ -119,13 +73,13 @@ bool TerminalAgrees(char32_t cp)
     if (it != known.end())
         return it->second;
     // After a base letter: a mark must take no cell, anything else its table width.
-    static Emulator probe(8, 1);
+    static VtermEmulator probe(8, 1);
     std::string bytes = "\x1b[H\x1b[2Ja";
     AppendUtf8(bytes, cp);
     bytes += "|";
     probe.feed(bytes);
     int bar = 1;
-    while (bar < 8 && probe.character(bar, 0) != '|')
+    while (bar < 8 && probe.cell(bar, 0).chars[0] != '|')
         ++bar;
     bool agrees = bar - 1 == (g.kind == GlyphKind::Combining ? 0 : g.width);
     known.emplace(cp, agrees);
@@ -147,7 +101,7 @@ char32_t Character(Input& in)
 
 struct Run {
     CellScreen frame;
-    Emulator* emu = nullptr;
+    VtermEmulator* emu = nullptr;
     FrameEncoder* encoder = nullptr;
     Charset charset = Charset::Utf8;
     uint64_t serial = 0;
@@ -292,7 +246,7 @@ void Encode(Run& run, bool serialKnown)
         for (int x = 0; x < f.width(); ++x) {
             const Cell& c = f.at(x, y);
             if (c.width == 1 && c.ch > 0x20 && c.ch < 0x7F) {
-                uint32_t shown = run.emu->character(x, y);
+                uint32_t shown = run.emu->cell(x, y).chars[0];
                 Check(shown == c.ch, "a character is not in its place:",
                       "(" + std::to_string(x) + "," + std::to_string(y) + ") shows " + std::to_string(shown) +
                           ", expected " + std::to_string(unsigned(c.ch)));
@@ -318,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run run;
     run.charset = (in.next() & 1) ? Charset::Ascii : Charset::Utf8;
     FrameEncoder encoder(run.charset);
-    Emulator emu(width, height);
+    VtermEmulator emu(width, height);
     run.encoder = &encoder;
     run.emu = &emu;
     run.frame.resize(width, height);

@@ -14,58 +14,12 @@
 #include "display/frame_encoder.h"
 #include "display/glyphs.h"
 #include "support/pty_terminal.h"
+#include "support/vterm_emulator.h"
 
 using namespace platform;
+using tavro_test::VtermEmulator;
 
 namespace {
-
-// libvterm fed directly with the encoder's bytes.
-class Emulator {
-public:
-    Emulator(int width, int height) : vt_(vterm_new(height > 0 ? height : 1, width > 0 ? width : 1))
-    {
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-            if (prop == VTERM_PROP_CURSORVISIBLE)
-                static_cast<Emulator*>(user)->cursorVisible_ = value->boolean != 0;
-            return 1;
-        };
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-        feed("\x1b[?1049h\x1b[?7l");  // as the terminal backend engages it
-    }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    void feed(std::string_view bytes)
-    {
-        vterm_input_write(vt_, bytes.data(), bytes.size());
-        vterm_screen_flush_damage(screen_);
-    }
-    void resize(int width, int height) { vterm_set_size(vt_, height > 0 ? height : 1, width > 0 ? width : 1); }
-    VTermScreenCell cell(int x, int y) const
-    {
-        VTermScreenCell c{};
-        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
-        return c;
-    }
-    VTermPos cursor() const
-    {
-        VTermPos pos{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return pos;
-    }
-    bool cursorVisible() const { return cursorVisible_; }
-
-private:
-    VTerm* vt_;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    bool cursorVisible_ = true;
-};
 
 std::string Hex(char32_t cp)
 {
@@ -90,7 +44,7 @@ bool SameStyle(const VTermScreenCell& c, Style style)
 }
 
 // What the emulator shows against a well-formed frame: "" when equal, else the first difference.
-std::string Difference(const CellScreen& frame, const Emulator& emu)
+std::string Difference(const CellScreen& frame, const VtermEmulator& emu)
 {
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
@@ -321,7 +275,7 @@ TEST(FrameEncoderTest, RandomUpdatesShowTheFrame)
             FrameMaker maker(seed);
             CellScreen frame(size.width, size.height);
             maker.fill(frame);
-            Emulator emu(size.width, size.height);
+            VtermEmulator emu(size.width, size.height);
             FrameEncoder encoder;
             for (int step = 0; step < 300; ++step) {
                 std::string bytes;
@@ -428,7 +382,7 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
                 frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
         frame.caret = CaretPos{true, 40, 12};
         FrameEncoder encoder;
-        Emulator emu(80, 24);
+        VtermEmulator emu(80, 24);
         std::string bytes;
         encoder.encode(frame, bytes);
         emu.feed(bytes);
@@ -500,7 +454,7 @@ TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
         frame.at(1, 0) = c.cell;
         frame.at(2, 0) = c.next;
         FrameEncoder encoder(c.charset);
-        Emulator emu(4, 1);
+        VtermEmulator emu(4, 1);
         std::string bytes;
         encoder.encode(frame, bytes);
         emu.feed(bytes);
@@ -526,7 +480,7 @@ TEST(FrameEncoderTest, WideCharacterAtTheRightEdgeBecomesASpace)
     frame.at(4, 0).width = 2;
     frame.at(4, 0).style.attr = Attr::Reverse;
     FrameEncoder encoder;
-    Emulator emu(5, 1);
+    VtermEmulator emu(5, 1);
     std::string bytes;
     encoder.encode(frame, bytes);
     emu.feed(bytes);
