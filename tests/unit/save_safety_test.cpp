@@ -402,7 +402,7 @@ TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
     WriteBytes(fast.file("doc"), bytesA);
 
     // Kills spread over a few saves' time, whatever a save costs on this build (a sanitizer
-    // build saves several times slower), so that both texts land many times.
+    // build saves several times slower).
     auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) {
         SetViewText(i % 2 ? textA : textB);
@@ -415,31 +415,30 @@ TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
     int seenB = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The clock starts when the child runs: a fork can take longer than a save (it does
-        // under the sanitizers), and kills before the first save would prove nothing.
-        int running[2];
-        ASSERT_EQ(::pipe(running), 0);
+        // The child tells each save it finishes. The clock starts once it has finished one
+        // or two (a fork can take longer than a save, much longer under the sanitizers), so
+        // the kill lands inside a later save, with either text the last one written.
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ::close(running[0]);
+            ::close(saved[0]);
             for (unsigned i = 0;; ++i) {
                 SetViewText(i % 2 ? textA : textB);
-                if (i == 0) {
-                    (void)!::write(running[1], "r", 1);
-                    ::close(running[1]);
-                }
-                SaveTextFile(hwndEdit, path.c_str());
+                if (SaveTextFile(hwndEdit, path.c_str()) == 0)
+                    (void)!::write(saved[1], "s", 1);
             }
         }
-        ::close(running[1]);
+        ::close(saved[1]);
         char byte;
-        ASSERT_EQ(::read(running[0], &byte, 1), 1);
-        ::close(running[0]);
+        for (int finished = 0; finished < 1 + round % 2; ++finished)
+            ASSERT_EQ(::read(saved[0], &byte, 1), 1);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(saved[0]);  // only now: a closed pipe would end the child with SIGPIPE
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         std::string now = ReadBytes(fast.file("doc"));
