@@ -34,7 +34,7 @@ private:
     int count_ = 0;
 };
 
-struct Spec {
+struct FieldFormat {
     bool left = false;  // '-'
     bool zero = false;  // '0'
     bool alternate = false;  // '#'
@@ -54,35 +54,35 @@ int ParseNumber(LPCWSTR& p)
 }
 
 // Lays out sign/prefix, zero padding and digits within the width.
-void PutField(Output& out, const Spec& spec, const char* prefix, const WCHAR* body, int bodyLength)
+void PutField(Output& out, const FieldFormat& field, const char* prefix, const WCHAR* body, int bodyLength)
 {
     int prefixLength = 0;
     while (prefix[prefixLength])
         ++prefixLength;
     int zeros = 0;
-    if (spec.precision > bodyLength)
-        zeros = spec.precision - bodyLength;
-    else if (spec.zero && !spec.left && spec.precision < 0 && spec.width > prefixLength + bodyLength)
-        zeros = spec.width - prefixLength - bodyLength;
-    int padding = spec.width - prefixLength - zeros - bodyLength;
-    if (!spec.left)
+    if (field.precision > bodyLength)
+        zeros = field.precision - bodyLength;
+    else if (field.zero && !field.left && field.precision < 0 && field.width > prefixLength + bodyLength)
+        zeros = field.width - prefixLength - bodyLength;
+    int padding = field.width - prefixLength - zeros - bodyLength;
+    if (!field.left)
         out.Repeat(u' ', padding);
     for (int i = 0; i < prefixLength; ++i)
         out.Put(static_cast<WCHAR>(prefix[i]));
     out.Repeat(u'0', zeros);
     for (int i = 0; i < bodyLength; ++i)
         out.Put(body[i]);
-    if (spec.left)
+    if (field.left)
         out.Repeat(u' ', padding);
 }
 
-void PutNumber(Output& out, const Spec& spec, unsigned long long value, bool negative, unsigned base, bool upper)
+void PutNumber(Output& out, const FieldFormat& field, unsigned long long value, bool negative, unsigned base, bool upper)
 {
     WCHAR digits[32];
     int n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     // Precision 0 with the value 0 prints no digits, as in C.
-    if (value != 0 || spec.precision != 0) {
+    if (value != 0 || field.precision != 0) {
         do {
             digits[n++] = static_cast<WCHAR>(set[value % base]);
             value /= base;
@@ -92,9 +92,9 @@ void PutNumber(Output& out, const Spec& spec, unsigned long long value, bool neg
     for (int i = 0; i < n; ++i)
         body[i] = digits[n - 1 - i];
     const char* prefix = negative ? "-" : "";
-    if (base == 16 && spec.alternate && n > 0 && !(n == 1 && body[0] == u'0'))
+    if (base == 16 && field.alternate && n > 0 && !(n == 1 && body[0] == u'0'))
         prefix = upper ? "0X" : "0x";
-    PutField(out, spec, prefix, body, n);
+    PutField(out, field, prefix, body, n);
 }
 
 }  // namespace
@@ -114,21 +114,21 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
             continue;
         }
         ++p;
-        Spec spec;
+        FieldFormat field;
         for (;; ++p) {
             if (*p == u'-')
-                spec.left = true;
+                field.left = true;
             else if (*p == u'0')
-                spec.zero = true;
+                field.zero = true;
             else if (*p == u'#')
-                spec.alternate = true;
+                field.alternate = true;
             else
                 break;
         }
-        spec.width = ParseNumber(p);
+        field.width = ParseNumber(p);
         if (*p == u'.') {
             ++p;
-            spec.precision = ParseNumber(p);
+            field.precision = ParseNumber(p);
         }
         bool half = false;
         while (*p == u'l' || *p == u'h') {
@@ -145,9 +145,9 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
             if (s == nullptr)
                 s = u"(null)";
             int length = 0;
-            while (s[length] != 0 && (spec.precision < 0 || length < spec.precision) && length < kMaxUnits)
+            while (s[length] != 0 && (field.precision < 0 || length < field.precision) && length < kMaxUnits)
                 ++length;
-            Spec text = spec;
+            FieldFormat text = field;
             text.zero = false;
             text.precision = -1;
             PutField(out, text, "", s, length);
@@ -155,7 +155,7 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
         }
         case u'c': {
             WCHAR c = static_cast<WCHAR>(va_arg(args, int));
-            Spec text = spec;
+            FieldFormat text = field;
             text.zero = false;
             text.precision = -1;
             PutField(out, text, "", &c, 1);
@@ -169,7 +169,7 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
             bool negative = value < 0;
             unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(static_cast<long long>(value))
                                                     : static_cast<unsigned long long>(value);
-            PutNumber(out, spec, magnitude, negative, 10, false);
+            PutNumber(out, field, magnitude, negative, 10, false);
             break;
         }
         case u'u':
@@ -178,7 +178,7 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
             unsigned value = va_arg(args, unsigned);
             if (half)
                 value = static_cast<unsigned short>(value);
-            PutNumber(out, spec, value, false, conversion == u'u' ? 10 : 16, conversion == u'X');
+            PutNumber(out, field, value, false, conversion == u'u' ? 10 : 16, conversion == u'X');
             break;
         }
         default:

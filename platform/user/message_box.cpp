@@ -29,60 +29,60 @@ constexpr int kButtonGap = 2;
 constexpr int kIconWidth = 3;  // " ? "
 constexpr int kIconGap = 2;
 
-struct ButtonSpec {
+struct ButtonChoice {
     int id;
     std::u16string_view label;
 };
 
-struct MessageBoxSpec {
+struct MessageBoxContent {
     std::u16string text;
     std::u16string caption;
     UINT type = MB_OK;
-    std::vector<ButtonSpec> buttons;
+    std::vector<ButtonChoice> buttons;
     size_t defaultButton = 0;
     int cancelResult = IDOK;  // Esc, close, hang-up
     char32_t icon = 0;        // the marker, 0 for none
 
     bool hasButton(int id) const
     {
-        return std::any_of(buttons.begin(), buttons.end(), [id](const ButtonSpec& b) { return b.id == id; });
+        return std::any_of(buttons.begin(), buttons.end(), [id](const ButtonChoice& b) { return b.id == id; });
     }
 };
 
-MessageBoxSpec MakeSpec(LPCWSTR text, LPCWSTR caption, UINT type)
+MessageBoxContent MakeContent(LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    MessageBoxSpec spec;
-    spec.text = text ? text : u"";
-    spec.caption = caption ? caption : u"Error";
-    spec.type = type;
+    MessageBoxContent box;
+    box.text = text ? text : u"";
+    box.caption = caption ? caption : u"Error";
+    box.type = type;
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        spec.buttons = {{IDOK, u"&OK"}, {IDCANCEL, u"&Cancel"}};
-        spec.cancelResult = IDCANCEL;
+        box.buttons = {{IDOK, u"&OK"}, {IDCANCEL, u"&Cancel"}};
+        box.cancelResult = IDCANCEL;
         break;
     case MB_YESNOCANCEL:
-        spec.buttons = {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"&Cancel"}};
-        spec.cancelResult = IDCANCEL;
+        box.buttons = {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"&Cancel"}};
+        box.cancelResult = IDCANCEL;
         break;
     case MB_YESNO:
-        spec.buttons = {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
-        spec.cancelResult = IDNO;
+        box.buttons = {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
+        box.cancelResult = IDNO;
         break;
     default:
-        spec.buttons = {{IDOK, u"&OK"}};
-        spec.cancelResult = IDOK;
+        box.buttons = {{IDOK, u"&OK"}};
+        box.cancelResult = IDOK;
         break;
     }
     size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
-    spec.defaultButton = std::min(def, spec.buttons.size() - 1);
+    box.defaultButton = std::min(def, box.buttons.size() - 1);
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: spec.icon = U'X'; break;
-    case MB_ICONQUESTION: spec.icon = U'?'; break;
-    case MB_ICONEXCLAMATION: spec.icon = U'!'; break;
-    case MB_ICONASTERISK: spec.icon = U'i'; break;
+    case MB_ICONHAND: box.icon = U'X'; break;
+    case MB_ICONQUESTION: box.icon = U'?'; break;
+    case MB_ICONEXCLAMATION: box.icon = U'!'; break;
+    case MB_ICONASTERISK: box.icon = U'i'; break;
     default: break;
     }
-    return spec;
+    return box;
 }
 
 LRESULT CALLBACK IconProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -104,28 +104,28 @@ void PaintIcon(HWND hwnd, Canvas& canvas)
     canvas.put(2, 0, U' ', style);
 }
 
-int ButtonRowWidth(const MessageBoxSpec& spec)
+int ButtonRowWidth(const MessageBoxContent& box)
 {
     int width = 0;
-    for (const ButtonSpec& b : spec.buttons)
+    for (const ButtonChoice& b : box.buttons)
         width += ButtonWidth(b.label);
-    return width + kButtonGap * int(spec.buttons.size() - 1);
+    return width + kButtonGap * int(box.buttons.size() - 1);
 }
 
 // Sizes and places the box and its controls for the current display.
-void LayoutMessageBox(HWND dialog, const MessageBoxSpec& spec)
+void LayoutMessageBox(HWND dialog, const MessageBoxContent& box)
 {
     Display* display = CurrentDisplay();
     int displayWidth = display ? display->width() : 80;
     int displayHeight = display ? display->height() : 24;
-    int iconWidth = spec.icon ? kIconWidth + kIconGap : 0;
+    int iconWidth = box.icon ? kIconWidth + kIconGap : 0;
 
     // Frame and one column of padding on each side, and a column of air beside the box.
     int room = std::max(1, displayWidth - 2 - 4 - iconWidth);
     int wrapWidth = std::min(room, kMaxTextWidth);
-    int textWidth = std::max(1, WrappedWidth(spec.text, wrapWidth));
-    int lines = int(WrapText(spec.text, textWidth).size());
-    int content = std::max({iconWidth + textWidth, ButtonRowWidth(spec), TextWidth(spec.caption) + 4});
+    int textWidth = std::max(1, WrappedWidth(box.text, wrapWidth));
+    int lines = int(WrapText(box.text, textWidth).size());
+    int content = std::max({iconWidth + textWidth, ButtonRowWidth(box), TextWidth(box.caption) + 4});
     int width = std::min(content + 4, displayWidth);
 
     // Blank rows around the text when there is room for them.
@@ -145,8 +145,8 @@ void LayoutMessageBox(HWND dialog, const MessageBoxSpec& spec)
         MoveWindow(icon, left, textTop, kIconWidth, 1, TRUE);
     if (HWND text = GetDlgItem(dialog, kTextId))
         MoveWindow(text, left + iconWidth, textTop, textWidth, std::min(lines, buttonRow - textTop), TRUE);
-    int x = 2 + (content - ButtonRowWidth(spec)) / 2;
-    for (const ButtonSpec& b : spec.buttons) {
+    int x = 2 + (content - ButtonRowWidth(box)) / 2;
+    for (const ButtonChoice& b : box.buttons) {
         int w = ButtonWidth(b.label);
         if (HWND button = GetDlgItem(dialog, b.id))
             MoveWindow(button, x, buttonRow, w, 1, TRUE);
@@ -155,9 +155,9 @@ void LayoutMessageBox(HWND dialog, const MessageBoxSpec& spec)
     CentreDialogBox(dialog);
 }
 
-const MessageBoxSpec* SpecOf(HWND dialog)
+const MessageBoxContent* ContentOf(HWND dialog)
 {
-    return reinterpret_cast<const MessageBoxSpec*>(GetWindowLongPtrW(dialog, DWL_USER));
+    return reinterpret_cast<const MessageBoxContent*>(GetWindowLongPtrW(dialog, DWL_USER));
 }
 
 INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -165,26 +165,26 @@ INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dialog, DWL_USER, lParam);
-        const auto* spec = reinterpret_cast<const MessageBoxSpec*>(lParam);
-        LayoutMessageBox(dialog, *spec);
-        SetFocus(GetDlgItem(dialog, spec->buttons[spec->defaultButton].id));
+        const auto* box = reinterpret_cast<const MessageBoxContent*>(lParam);
+        LayoutMessageBox(dialog, *box);
+        SetFocus(GetDlgItem(dialog, box->buttons[box->defaultButton].id));
         return FALSE;
     }
     case WM_COMMAND: {
-        const MessageBoxSpec* spec = SpecOf(dialog);
-        if (!spec)
+        const MessageBoxContent* box = ContentOf(dialog);
+        if (!box)
             return FALSE;
         int id = LOWORD(wParam);
         // Esc (and closing the box) ask for IDCANCEL; a box without Cancel answers its own way.
-        if (id == IDCANCEL && !spec->hasButton(IDCANCEL))
-            id = spec->cancelResult;
-        if (spec->hasButton(id))
+        if (id == IDCANCEL && !box->hasButton(IDCANCEL))
+            id = box->cancelResult;
+        if (box->hasButton(id))
             EndDialog(dialog, id);
         return TRUE;
     }
     case WMP_DISPLAYCHANGE:
-        if (const MessageBoxSpec* spec = SpecOf(dialog))
-            LayoutMessageBox(dialog, *spec);
+        if (const MessageBoxContent* box = ContentOf(dialog))
+            LayoutMessageBox(dialog, *box);
         return TRUE;
     default:
         return FALSE;
@@ -205,19 +205,19 @@ using namespace platform;
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    MessageBoxSpec spec = MakeSpec(text, caption, type);
+    MessageBoxContent box = MakeContent(text, caption, type);
     RegisterPlatformClass(kIconClass, IconProc, PaintIcon);
-    HWND dialog = CreateDialogBox(owner, WS_POPUP | WS_CAPTION, spec.caption, RECT{0, 0, 0, 0}, MessageBoxProc);
+    HWND dialog = CreateDialogBox(owner, WS_POPUP | WS_CAPTION, box.caption, RECT{0, 0, 0, 0}, MessageBoxProc);
     if (!dialog)
         return 0;
-    if (spec.icon) {
-        std::u16string marker(1, char16_t(spec.icon));
+    if (box.icon) {
+        std::u16string marker(1, char16_t(box.icon));
         CreateControl(dialog, std::u16string(kIconClass).c_str(), marker, 0, kIconId);
     }
-    CreateControl(dialog, u"static", spec.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId);
-    for (size_t i = 0; i < spec.buttons.size(); ++i) {
-        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == spec.defaultButton ? BS_DEFPUSHBUTTON : 0);
-        CreateControl(dialog, u"button", spec.buttons[i].label, style, spec.buttons[i].id);
+    CreateControl(dialog, u"static", box.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId);
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == box.defaultButton ? BS_DEFPUSHBUTTON : 0);
+        CreateControl(dialog, u"button", box.buttons[i].label, style, box.buttons[i].id);
     }
-    return int(RunDialogBox(dialog, reinterpret_cast<LPARAM>(&spec)).value_or(spec.cancelResult));
+    return int(RunDialogBox(dialog, reinterpret_cast<LPARAM>(&box)).value_or(box.cancelResult));
 }
