@@ -37,6 +37,7 @@
 #include "controls/edit_control.h"
 #include "display/display.h"
 #include "display/memory_display.h"
+#include "display/terminal_keys.h"
 #include "document.h"
 #include "file_dialogs.h"
 #include "kernel/path_conversion.h"
@@ -181,23 +182,6 @@ private:
     size_t size_;
     size_t pos_ = 0;
 };
-
-// The key event a terminal's key press becomes, as the input decoder makes them.
-KeyEvent KeyFor(char32_t c, uint8_t mods)
-{
-    if (c >= 'a' && c <= 'z') {
-        if (mods & ModCtrl)
-            return KeyEvent{unsigned(c - 32), c & 0x1F, mods};
-        return KeyEvent{unsigned(c - 32), (mods & ModShift) ? c - 32 : c, mods};
-    }
-    if (c >= 'A' && c <= 'Z')
-        return KeyEvent{unsigned(c), (mods & ModCtrl) ? (c & 0x1F) : c, mods};
-    if (c >= '0' && c <= '9')
-        return KeyEvent{unsigned(c), c, mods};
-    if (c == ' ')
-        return KeyEvent{VK_SPACE, (mods & ModCtrl) ? char32_t(0) : char32_t(' '), mods};
-    return KeyEvent{0, c, mods};
-}
 
 KeyEvent Named(unsigned vk, uint8_t mods)
 {
@@ -402,7 +386,7 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
     auto coordinate = [&s](int limit) { return int(s.next()) % (limit + 2); };
 
     if (op < 0x5F) {  // printable ASCII, typed
-        out.push_back(KeyFor(char32_t(0x20 + op), mods));
+        out.push_back(KeyForChar(char32_t(0x20 + op), mods));
         return true;
     }
     switch (op >> 4) {
@@ -423,16 +407,16 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
             run.pendingMods = uint8_t(op & 7);
             return true;
         }
-        out.push_back(KeyFor(char32_t('a' + s.next() % 26), (op & 1) ? ModAlt : ModCtrl));
+        out.push_back(KeyForChar(char32_t('a' + s.next() % 26), (op & 1) ? ModAlt : ModCtrl));
         return true;
     case 0xA:  // a character beyond ASCII
         if (op < 0xA8)
-            out.push_back(KeyFor(kCharacters[(op & 7) * 2 + (s.next() & 1)], mods));
+            out.push_back(KeyForChar(kCharacters[(op & 7) * 2 + (s.next() & 1)], mods));
         else {
             char32_t c = char32_t(s.next()) << 8 | s.next();
             if (op & 1)
                 c += 0x10000;
-            out.push_back(KeyFor(Typable(c), mods));
+            out.push_back(KeyForChar(Typable(c), mods));
         }
         return true;
     case 0xB: {  // the mouse
@@ -489,7 +473,7 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
     }
     case 0xE:  // Ctrl+letter with the letter in op, a function key
         if (op < 0xEC)
-            out.push_back(KeyFor(char32_t("nosazxcvyhpq"[op & 15]), ModCtrl));
+            out.push_back(KeyForChar(char32_t("nosazxcvyhpq"[op & 15]), ModCtrl));
         else
             out.push_back(Named(unsigned(VK_F1 + s.next() % 12), mods));
         return true;
@@ -509,9 +493,9 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
     case 0xF3: out.push_back(FocusEvent{false}); return true;
     case 0xF4: out.push_back(SignalEvent{SignalKind::Redraw}); return true;
     case 0xF5: out.push_back(SignalEvent{SignalKind::Close}); return true;
-    case 0xF6: out.push_back(KeyFor('f', ModAlt)); return true;
-    case 0xF7: out.push_back(KeyFor('e', ModAlt)); return true;
-    case 0xF8: out.push_back(KeyFor('h', ModAlt)); return true;
+    case 0xF6: out.push_back(KeyForChar('f', ModAlt)); return true;
+    case 0xF7: out.push_back(KeyForChar('e', ModAlt)); return true;
+    case 0xF8: out.push_back(KeyForChar('h', ModAlt)); return true;
     default:  // Alt with the named keys
         out.push_back(Named(kKeys[op & 15], uint8_t(mods | ModAlt)));
         return true;
