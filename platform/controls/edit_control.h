@@ -118,6 +118,9 @@ public:
     void paste(EditOutcome& out);
     void clear(EditOutcome& out);
     void terminalPaste(std::u16string_view pasted, EditOutcome& out);
+    // Makes a line break at either end of s, about to replace the selection, CR LF where
+    // it would otherwise join a lone CR or LF beside the selection into one break.
+    void keepBreaksApart(std::u16string& s) const;
     // The line break Enter and pastes insert: the text's own first one, or LF.
     std::u16string_view lineBreak() const;
 

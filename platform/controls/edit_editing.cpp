@@ -125,9 +125,23 @@ void EditControl::typeCharacter(char16_t unit, EditOutcome& out)
     replaceSelection(std::u16string_view(&unit, 1), Grouping::Typing, Undoable::Yes, out);
 }
 
+void EditControl::keepBreaksApart(std::u16string& s) const
+{
+    // A lone LF put right after a lone CR (or a CR right before an LF) would join it into
+    // one CR LF, and the line the user asked for would not appear. CR LF never joins.
+    if (s.empty())
+        return;
+    size_t from = sel.start(), to = sel.end();
+    if (s.front() == u'\n' && from > 0 && text[from - 1] == u'\r')
+        s.insert(s.begin(), u'\r');
+    if (s.back() == u'\r' && to < text.size() && text[to] == u'\n')
+        s.push_back(u'\n');
+}
+
 void EditControl::insertLineBreak(EditOutcome& out)
 {
     std::u16string br(lineBreak());
+    keepBreaksApart(br);
     replaceSelection(br, Grouping::Typing, Undoable::Yes, out);
     // Each line typed is a step of its own.
     history.closeGroup();
@@ -256,6 +270,7 @@ void EditControl::terminalPaste(std::u16string_view pasted, EditOutcome& out)
             s += u;
         }
     }
+    keepBreaksApart(s);
     replaceSelection(s, Grouping::Separate, Undoable::Yes, out);
 }
 

@@ -179,6 +179,7 @@ TEST(EditHistoryTest, TerminalPasteIsOneStepWithTheTextsLineEnds)
         {"into LF text", u"a\nb", u"x\r\ny\r", u"a\nbx\ny\n"},
         {"into CR text", u"a\rb", u"x\ny", u"a\rbx\ry"},
         {"into text without a line end", u"ab", u"x\r\ny", u"abx\ny"},
+        {"a break after a lone CR stays a line of its own", u"a\nb\r", u"\nx", u"a\nb\r\r\nx"},
         {"control characters go in literally", u"", u"\x1b[201~\x03\x1a", u"\x1b[201~\x03\x1a"},
     };
     EditHost host;

@@ -112,6 +112,9 @@ TEST(EditKeysTest, EnterInsertsTheTextsOwnLineEnd)
         {"the first line end counts", u"a\r\nb\nc", 6, 6, Script().enter(), u"a\r\nb\nc\r\n", 8, 8},
         {"no line end yet: LF", u"ab", 1, 1, Script().enter(), u"a\nb", 2, 2},
         {"enter replaces the selection", u"abc", 1, 2, Script().enter(), u"a\nc", 2, 2},
+        // The text's own break would join a lone CR or LF beside it; CR LF keeps them apart.
+        {"CR text, before a lone LF", u"p\rq\nz", 3, 3, Script().enter(), u"p\rq\r\n\nz", 5, 5},
+        {"LF text, after a lone CR", u"a\nb\rc", 4, 4, Script().enter(), u"a\nb\r\r\nc", 6, 6},
     });
 }
 
