@@ -77,30 +77,6 @@ std::u16string WindowText(HWND hwnd)
     return text;
 }
 
-// The end of a long path tells more than its start: keep the tail that fits after "...".
-std::u16string FitTail(std::u16string_view text, int width)
-{
-    if (TextWidth(text) <= width)
-        return std::u16string(text);
-    constexpr std::u16string_view kEllipsis = u"...";
-    int room = width - int(kEllipsis.size());
-    // Walk back over whole characters (a surrogate pair is one) while they fit.
-    size_t start = text.size();
-    int used = 0;
-    while (start > 0) {
-        size_t before = start - 1;
-        if (before > 0 && text[before] >= 0xDC00 && text[before] <= 0xDFFF && text[before - 1] >= 0xD800 &&
-            text[before - 1] <= 0xDBFF)
-            --before;
-        int w = TextWidth(text.substr(before, start - before));
-        if (used + w > room)
-            break;
-        used += w;
-        start = before;
-    }
-    return std::u16string(kEllipsis) + std::u16string(text.substr(start));
-}
-
 void ShowFolderLine(HWND dialog, const FileDialogSession& s)
 {
     HWND line = GetDlgItem(dialog, kFolderId);
@@ -108,7 +84,8 @@ void ShowFolderLine(HWND dialog, const FileDialogSession& s)
     GetClientRect(line, &r);
     std::u16string_view note = s.readable ? u"" : u"  (cannot be read)";
     int room = std::max<int>(4, r.right - TextWidth(kFolderPrefix) - TextWidth(note));
-    std::u16string text = std::u16string(kFolderPrefix) + FitTail(s.folder, room) + std::u16string(note);
+    // The end of a long path tells more than its start.
+    std::u16string text = std::u16string(kFolderPrefix) + Shortened(s.folder, room, room) + std::u16string(note);
     SetWindowTextW(line, text.c_str());
 }
 
@@ -206,6 +183,12 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
         ReturnToName(dialog);
         return;
     }
+    if (kind == PathKind::Unreachable) {
+        Ask(dialog, s, path + u"\nThis file cannot be reached: a folder on the way may not be opened.",
+            MB_OK | MB_ICONEXCLAMATION);
+        ReturnToName(dialog);
+        return;
+    }
     const OPENFILENAMEW& ofn = *s.ofn;
     if (path.size() + 1 > ofn.nMaxFile) {
         Ask(dialog, s,
@@ -252,6 +235,8 @@ void EnterFolder(HWND dialog, FileDialogSession& s, const FolderEntry& entry)
         Navigate(dialog, s, ParentFolder(s.folder), from);
     } else {
         Navigate(dialog, s, ResolvePath(s.folder, entry.name));
+        // The list keeps a place to go on from: ".." first, so Enter steps straight back.
+        SendDlgItemMessageW(dialog, kListId, LB_SETCURSEL, 0, 0);
     }
 }
 
@@ -344,8 +329,11 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-// Where the dialog opens and with which name: a path in the buffer opens its folder (when
-// that folder is there), else the initial folder, else the current one.
+// Where the dialog opens and with which name: the initial folder when there is one, else
+// the folder the program was started in. The name is the buffer's path, shown relative to
+// that folder when it lies inside it and whole otherwise; a relative path in the buffer
+// counts from the program's folder. Either way, confirming the name as it stands names the
+// file the buffer named.
 void ChooseStart(FileDialogSession& s)
 {
     const OPENFILENAMEW& ofn = *s.ofn;
@@ -353,20 +341,16 @@ void ChooseStart(FileDialogSession& s)
     for (DWORD i = 0; ofn.lpstrFile && i < ofn.nMaxFile && ofn.lpstrFile[i]; ++i)
         buffer.push_back(ofn.lpstrFile[i]);
     std::u16string cwd = CurrentFolder();
+    s.folder = (ofn.lpstrInitialDir && ofn.lpstrInitialDir[0]) ? ResolvePath(cwd, ofn.lpstrInitialDir) : cwd;
     s.initialName = buffer;
-    size_t slash = buffer.rfind(u'/');
-    if (slash != std::u16string::npos) {
-        std::u16string folder = ResolvePath(cwd, std::u16string_view(buffer).substr(0, slash));
-        if (KindOf(folder) == PathKind::Folder) {
-            s.folder = folder;
-            s.initialName = buffer.substr(slash + 1);
-            return;
-        }
-    }
-    if (ofn.lpstrInitialDir && ofn.lpstrInitialDir[0])
-        s.folder = ResolvePath(cwd, ofn.lpstrInitialDir);
-    else
-        s.folder = cwd;
+    if (buffer.empty())
+        return;
+    std::u16string full = ResolvePath(cwd, buffer);
+    std::u16string inside = s.folder == u"/" ? s.folder : s.folder + u"/";
+    if (full.size() > inside.size() && full.starts_with(inside))
+        s.initialName = full.substr(inside.size());
+    else if (buffer.front() != u'/')
+        s.initialName = full;
 }
 
 void WriteBack(OPENFILENAMEW& ofn, const FileDialogSession& s)

@@ -136,8 +136,10 @@ PathKind KindOf(std::u16string_view path)
 {
     std::optional<std::string> host = ToHostPath(path);
     struct stat st;
-    if (!host || stat(host->c_str(), &st) != 0)
+    if (!host)
         return PathKind::Missing;
+    if (stat(host->c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unreachable;
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 

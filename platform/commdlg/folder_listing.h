@@ -26,9 +26,10 @@ std::u16string ParentFolder(std::u16string_view path);
 // The last name of a path ("" for "/").
 std::u16string_view BaseName(std::u16string_view path);
 
-enum class PathKind { Missing, Folder, File };
-// What a path names now, following symbolic links. Anything that cannot be looked at
-// (no such name, no permission, a name the host cannot hold) is Missing.
+enum class PathKind { Missing, Folder, File, Unreachable };
+// What a path names now, following symbolic links. A name that is not there, or that the
+// host cannot hold, is Missing; one that cannot be looked at (no permission to search a
+// folder on the way, a loop of links) is Unreachable: it may well exist.
 PathKind KindOf(std::u16string_view path);
 
 struct FolderEntry {

@@ -372,8 +372,10 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
         bool isSelected = index == s->selected;
         if (isSelected)
             rows.fill(RECT{0, row, rows.width(), row + 1}, U' ', selected);
-        rows.sub(RECT{textLeft, row, rows.width(), row + 1}).text(0, 0, s->items[size_t(index)],
-                                                                 isSelected ? selected : normal);
+        // A long item keeps its end (an extension, a folder's "/") as well as its start.
+        int textWidth = rows.width() - textLeft;
+        rows.sub(RECT{textLeft, row, rows.width(), row + 1})
+            .text(0, 0, Shortened(s->items[size_t(index)], textWidth, textWidth / 3), isSelected ? selected : normal);
     }
     if (focused)
         rows.setCaret(textLeft, std::clamp(s->selected - s->top, 0, std::max(0, g.rows() - 1)));

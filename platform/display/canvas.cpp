@@ -279,4 +279,40 @@ int TextWidth(std::u16string_view s)
     return w;
 }
 
+std::u16string Shortened(std::u16string_view text, int width, int tailWidth)
+{
+    if (TextWidth(text) <= width)
+        return std::u16string(text);
+    constexpr std::u16string_view kEllipsis = u"...";
+    int room = std::max(0, width - int(kEllipsis.size()));
+    tailWidth = std::clamp(tailWidth, 0, room);
+    size_t tailStart = text.size();
+    int tailUsed = 0;
+    while (tailStart > 0) {
+        size_t before = tailStart - 1;
+        if (before > 0 && text[before] >= 0xDC00 && text[before] <= 0xDFFF && text[before - 1] >= 0xD800 &&
+            text[before - 1] <= 0xDBFF)
+            --before;
+        int w = TextWidth(text.substr(before, tailStart - before));
+        if (tailUsed + w > tailWidth)
+            break;
+        tailUsed += w;
+        tailStart = before;
+    }
+    size_t headEnd = 0;
+    int headUsed = 0;
+    while (headEnd < tailStart) {
+        size_t next = headEnd;
+        int w = GlyphWidth(NextCodePoint(text, next));
+        if (next > tailStart || headUsed + tailUsed + w > room)
+            break;
+        headUsed += w;
+        headEnd = next;
+    }
+    std::u16string out(text.substr(0, headEnd));
+    out += kEllipsis;
+    out += text.substr(tailStart);
+    return out;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 // what lies outside clipRect().
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <windows.h>
@@ -97,5 +98,9 @@ private:
 
 // Columns that text takes when drawn with Canvas::text.
 int TextWidth(std::u16string_view text);
+// Text that fits in width columns: when it is wider, "..." stands for its middle, with up
+// to tailWidth columns of its end kept (an extension, a folder's "/", a path's last names)
+// and as much of its start as still fits. Characters are never split.
+std::u16string Shortened(std::u16string_view text, int width, int tailWidth);
 
 }  // namespace platform

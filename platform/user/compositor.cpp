@@ -89,6 +89,25 @@ void AskCaret(CellScreen& frame, HWND focus)
     w->paint(focus, canvas);
 }
 
+// A window drawn above the focus window's own (an open menu, say) hides the caret under it.
+void HideCoveredCaret(CaretPos& caret, HWND focus)
+{
+    if (!caret.visible)
+        return;
+    const auto& tops = WM().topLevel;
+    auto own = std::find(tops.begin(), tops.end(), TopLevelOf(focus));
+    if (own == tops.end())
+        return;
+    for (auto above = own + 1; above != tops.end(); ++above) {
+        Window* w = FindWindowRecord(*above);
+        if (w && (w->style & WS_VISIBLE) && caret.x >= w->rect.left && caret.x < w->rect.right &&
+            caret.y >= w->rect.top && caret.y < w->rect.bottom) {
+            caret.visible = false;
+            return;
+        }
+    }
+}
+
 // Paints the rows listed, and the caret.
 void Compose(CellScreen& frame, const std::vector<RowRange>& rows)
 {
@@ -113,6 +132,8 @@ void Compose(CellScreen& frame, const std::vector<RowRange>& rows)
     }
     if (focus && !focusPainted)
         AskCaret(frame, focus);
+    if (focus)
+        HideCoveredCaret(frame.caret, focus);
 }
 
 std::string RowText(const CellScreen& s, int y)

@@ -64,18 +64,6 @@ LRESULT DefaultIdOf(HWND dialog)
     return 0;
 }
 
-bool IsDescendant(HWND ancestor, HWND hwnd)
-{
-    for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
-        if (p == ancestor)
-            return true;
-        Window* w = FindWindowRecord(p);
-        if (!w || !w->parent)
-            break;  // reached a top-level window; its owner is not an ancestor
-    }
-    return false;
-}
-
 // What a dialog box does with the messages its procedure leaves.
 LRESULT DefaultDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

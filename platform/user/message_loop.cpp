@@ -185,6 +185,10 @@ void DeliverPaste(const PasteEvent& paste)
     HWND target = GetFocus();
     if (!target || !AcceptsInput(target))
         return;
+    // An open menu holds the mouse capture; what is pasted then is not for the text under it.
+    HWND capture = GetCapture();
+    if (capture && capture != target)
+        return;
     std::u16string text = Utf8ToUtf16(paste.text);
     SendMessageW(target, WMP_TERMINALPASTE, 0, reinterpret_cast<LPARAM>(&text));
 }
@@ -204,10 +208,8 @@ void DeliverSignal(const SignalEvent& signal)
     case SignalKind::Close: {
         // A polite request to close goes through the program's own close handling, so an
         // unsaved document is still offered for saving. While a modal box is up the main
-        // window takes no input, and the request waits for the user.
-        HWND main = MainWindow();
-        if (main && AcceptsInput(main))
-            Post(main, WM_CLOSE, 0, 0);
+        // window takes no input, and the request waits until the box is closed.
+        wm.closePending = true;
         break;
     }
     case SignalKind::Hangup:
@@ -292,6 +294,16 @@ BOOL GetMessageW(LPMSG msg, HWND, UINT, UINT)
             // asked for again after every message.
             wm.caretStale = true;
             return msg->message != WM_QUIT;
+        }
+        if (wm.closePending) {
+            HWND main = MainWindow();
+            if (!main || AcceptsInput(main)) {
+                wm.closePending = false;
+                if (main) {
+                    Post(main, WM_CLOSE, 0, 0);
+                    continue;
+                }
+            }
         }
         if (wm.quitPending) {
             wm.quitPending = false;

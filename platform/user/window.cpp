@@ -96,6 +96,15 @@ HWND MainWindow()
     return nullptr;
 }
 
+bool IsDescendant(HWND ancestor, HWND hwnd)
+{
+    for (Window* w = FindWindowRecord(hwnd); w && w->parent; w = FindWindowRecord(w->parent)) {
+        if (w->parent == ancestor)
+            return true;
+    }
+    return false;
+}
+
 bool AcceptsInput(HWND hwnd)
 {
     for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent)) {
@@ -462,6 +471,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
+    // A disabled window takes no mouse input: a list that held the button when its double
+    // click opened a box must not keep the clicks meant for the box.
+    HWND capture = GetCapture();
+    if (!enable && capture && (capture == hwnd || IsDescendant(hwnd, capture)))
+        ReleaseCapture();
     // Painters look at their own window's state only: a window that draws nothing itself
     // (a main window disabled under a modal box) looks the same either way.
     if (w->paint)

@@ -82,6 +82,8 @@ T* GetWindowState(HWND hwnd)
 // Top-level windows in z-order, the last one on top.
 const std::vector<HWND>& TopLevelWindows();
 HWND TopLevelOf(HWND hwnd);
+// Whether hwnd lies inside ancestor (a child, a child's child...); an owner is no ancestor.
+bool IsDescendant(HWND ancestor, HWND hwnd);
 // The window's rectangle in screen cells.
 RECT ScreenRect(HWND hwnd);
 // The first visible non-popup top-level window: the program's main window.

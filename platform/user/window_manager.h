@@ -40,6 +40,7 @@ struct WindowManager {
     bool quitPending = false;
     int quitCode = 0;
     bool hungUp = false;
+    bool closePending = false;  // a request to close that came while a modal box was up
 
     HWND focus = nullptr;
     HWND capture = nullptr;

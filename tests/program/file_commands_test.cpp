@@ -68,6 +68,25 @@ TEST_F(FileCommands, ClosePromptOutcomes)
     }
 }
 
+// A request to close from outside (SIGTERM) while a box is up is not lost: once the box
+// is answered, closing asks about the unsaved text as ever.
+TEST_F(FileCommands, ACloseRequestDuringABoxWaitsForTheBox)
+{
+    writeFile("p.txt", "old");
+    auto& s = start(path("p.txt"));
+    s.type(u"x");
+    s.ctrl('o');
+    ASSERT_TRUE(s.screenContains("Save current changes in " + path("p.txt") + "?"));
+    s.signal(platform::SignalKind::Close);
+    s.type(u"c");  // cancel the Open
+    EXPECT_FALSE(s.finished());
+    ASSERT_TRUE(s.screenContains("Save current changes in " + path("p.txt") + "?")) << s.screenText();
+    s.type(u"n");
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_EQ(readFile("p.txt"), "old");
+}
+
 TEST_F(FileCommands, UnnamedPromptYesOpensSaveDialogAndItsCancelCancelsTheClose)
 {
     auto& s = start();

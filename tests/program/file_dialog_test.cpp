@@ -8,6 +8,7 @@
 #include <commdlg.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +215,9 @@ TEST_F(FileDialogTest, TheListIsWalkedWithKeys)
     session.enter();
     session.settle();
     ASSERT_GE(RowOf(session, "Folder: " + Narrow(root_) + "/sub"), 0) << session.screenText();
+    std::optional<POINT> up = FindOnScreen(session, "../");  // chosen, to step back with Enter
+    ASSERT_TRUE(up);
+    EXPECT_TRUE(Has(session.cell(up->x, up->y).style.attr, Attr::Reverse));
     session.key(VK_END);  // the last entry, a file: its name goes to the field
     session.settle();
     int nameRow = RowOf(session, "File name:");
@@ -296,6 +300,39 @@ TEST_F(FileDialogTest, TheMouseEntersFoldersAndChoosesFiles)
         ProgramSession session;
         show(session, Which::Open);
         c.act(session);
+        EXPECT_EQ(result(session), c.expected);
+        EXPECT_EQ(buffer(), c.path);
+    }
+}
+
+// The list holds the mouse from the press of a double click; the question that click
+// raises must still answer to the mouse, and so must the dialog after it.
+TEST_F(FileDialogTest, AQuestionRaisedByADoubleClickAnswersTheMouse)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> clicks;
+        INT_PTR expected;
+        std::u16string path;
+    };
+    const std::vector<Case> cases = {
+        {"Yes replaces", {" Yes "}, TRUE, path(u"alpha.txt")},
+        {"No, then Cancel", {" No ", "Cancel"}, FALSE, u"start.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBuffer(u"start.txt");
+        ProgramSession session;
+        show(session, Which::Save);
+        std::optional<POINT> file = FindOnScreen(session, "alpha.txt");
+        ASSERT_TRUE(file);
+        session.doubleClick(file->x + 1, file->y);
+        session.settle();
+        ASSERT_TRUE(session.screenContains("Do you want to replace it?")) << session.screenText();
+        for (const std::string& text : c.clicks) {
+            ASSERT_TRUE(ClickText(session, text)) << text << "\n" << session.screenText();
+            session.settle();
+        }
         EXPECT_EQ(result(session), c.expected);
         EXPECT_EQ(buffer(), c.path);
     }
@@ -442,20 +479,41 @@ TEST_F(FileDialogTest, ATypedPathIntoAMissingFolderIsRefused)
     EXPECT_EQ(result(session), FALSE);
 }
 
-TEST_F(FileDialogTest, APathInTheBufferOpensItsFolder)
+TEST_F(FileDialogTest, TheInitialFolderIsShownWithTheBuffersPathAsTheName)
 {
-    setBuffer(path(u"sub/inner.txt"));
-    setInitialDir(u"");
-    ProgramSession session;
-    show(session, Which::Open);
-    EXPECT_GE(RowOf(session, "Folder: " + Narrow(root_) + "/sub"), 0) << session.screenText();
-    int nameRow = RowOf(session, "File name:");
-    std::string field = session.row(nameRow);
-    EXPECT_NE(field.find("inner.txt"), std::string::npos);
-    EXPECT_EQ(field.find("sub/inner.txt"), std::string::npos);
-    session.enter();
-    EXPECT_EQ(result(session), TRUE);
-    EXPECT_EQ(buffer(), path(u"sub/inner.txt"));
+    struct Row {
+        const char* name;
+        std::u16string initialDir;
+        std::u16string buffer;
+        std::string folderShown;
+        std::string nameShown;  // the whole field, trimmed
+    };
+    const std::string root = Narrow(root_);
+    const std::vector<Row> rows = {
+        {"a path in the folder shows as its name", path(u"sub"), path(u"sub/inner.txt"), root + "/sub", "inner.txt"},
+        {"a path below it, relative to it", root_, path(u"sub/inner.txt"), root, "sub/inner.txt"},
+        {"a path elsewhere, whole", path(u"Zeta"), path(u"alpha.txt"), root + "/Zeta", root + "/alpha.txt"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        setInitialDir(r.initialDir);
+        setBuffer(r.buffer);
+        ProgramSession session;
+        show(session, Which::Open);
+        EXPECT_GE(RowOf(session, "Folder: " + r.folderShown + " "), 0) << session.screenText();
+        int nameRow = RowOf(session, "File name:");
+        ASSERT_GE(nameRow, 0);
+        // What stands after the label, up to the box's frame.
+        std::string field = session.row(nameRow);
+        field.erase(0, field.find("File name:") + std::strlen("File name:"));
+        field.erase(std::min(field.find("\u2502"), field.find('|')));
+        field.erase(0, field.find_first_not_of(' '));
+        field.erase(field.find_last_not_of(' ') + 1);
+        EXPECT_EQ(field, r.nameShown);
+        session.enter();  // the name as it stands is the file the buffer named
+        EXPECT_EQ(result(session), TRUE);
+        EXPECT_EQ(buffer(), r.buffer);
+    }
 }
 
 TEST_F(FileDialogTest, WithoutAnInitialFolderTheCurrentOneIsShown)
@@ -502,6 +560,21 @@ TEST_F(FileDialogTest, ALongFolderPathShowsItsEnd)
     int row = RowOf(session, "Folder: ...");
     ASSERT_GE(row, 0) << session.screenText();
     EXPECT_NE(session.row(row).find("/folder-with-a-long-name-5 "), std::string::npos);
+    session.escape();
+    EXPECT_EQ(result(session), FALSE);
+}
+
+TEST_F(FileDialogTest, ALongNameInTheListKeepsItsEnd)
+{
+    const std::string name(100, 'n');
+    ::mkdir(temp_.file(name + "-folder").c_str(), 0700);
+    ProgramSession session;
+    show(session, Which::Open);
+    int row = RowOf(session, "nnn...");
+    ASSERT_GE(row, 0) << session.screenText();
+    std::string shown = session.row(row);
+    EXPECT_LT(shown.find("nnn..."), shown.find("nnn-folder/")) << shown;
+    EXPECT_NE(shown.find("nnn-folder/"), std::string::npos) << shown;
     session.escape();
     EXPECT_EQ(result(session), FALSE);
 }

@@ -115,6 +115,9 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesEachSorted)
     EXPECT_EQ(KindOf(folder + u"/missing"), PathKind::Missing);
     EXPECT_EQ(KindOf(folder + u"/broken.txt"), PathKind::Missing);
     EXPECT_EQ(KindOf(folder + u"/\xD800"), PathKind::Missing);  // no host form
+    EXPECT_EQ(KindOf(folder + u"/b.txt/inside"), PathKind::Missing);
+    ASSERT_EQ(::symlink("loop", temp.file("zeta/loop").c_str()), 0);
+    EXPECT_EQ(KindOf(folder + u"/zeta/loop"), PathKind::Unreachable);
 
     FolderListing missing = ListFolder(folder + u"/missing", u"*.*");
     EXPECT_FALSE(missing.readable);

@@ -1,14 +1,18 @@
 // Line breaking for labels and message boxes: soft breaks at spaces, hard breaks inside
-// words too wide for the line, line ends, and widths as the screen draws them.
+// words too wide for the line, line ends, and widths as the screen draws them. Shortening
+// a name to a width with "..." in its middle.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "controls/text_wrap.h"
+#include "display/canvas.h"
 
 using platform::WrapText;
 using platform::WrappedWidth;
+using platform::Shortened;
+using platform::TextWidth;
 
 namespace {
 
@@ -73,6 +77,30 @@ TEST(TextWrap, NoCharacterIsLostAndNoLineIsTooWide)
                 joinedWithoutSpaces += c;
         EXPECT_EQ(joinedWithoutSpaces, withoutSpaces);
         EXPECT_LE(WrappedWidth(text, width), width);
+    }
+}
+
+TEST(TextWrap, ShortenedKeepsTheEndAndNeverSplitsACharacter)
+{
+    struct Row {
+        const char* name;
+        std::u16string text;
+        int width, tailWidth;
+        std::u16string expect;
+    };
+    const std::vector<Row> rows = {
+        {"fits as it is", u"abc", 3, 1, u"abc"},
+        {"start, dots, end", u"abcdefghij", 8, 2, u"abc...ij"},
+        {"all end", u"/a/b/c/d/e", 7, 7, u".../d/e"},
+        {"a tail wider than the room", u"abcdefghij", 5, 9, u"...ij"},
+        {"a wide character that does not fit is left out whole", u"ab\u4E16\u754Cxyz", 8, 3, u"ab...xyz"},
+        {"a surrogate pair stays whole", u"\U0001F600\U0001F600abcdef", 7, 2, u"\U0001F600...ef"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::u16string got = Shortened(r.text, r.width, r.tailWidth);
+        EXPECT_EQ(got, r.expect);
+        EXPECT_LE(TextWidth(got), r.width);
     }
 }
 
