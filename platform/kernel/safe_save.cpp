@@ -10,9 +10,9 @@
 //   3. Normal case: create a new file in the target's folder exclusively, mode 0600; the
 //      writes go there.
 //      In-place case, for a file with several hard links (a new file would break the links),
-//      in a folder where no new file may be made, or in a sticky folder (/tmp) that lets
-//      only the file's owner replace it: open the target itself for writing, without
-//      truncating it; the writes are collected in memory.
+//      a file whose owner or group a new file could not be given (another user's file we may
+//      write), or in a folder where no new file may be made: open the target itself for
+//      writing, without truncating it; the writes are collected in memory.
 // Commit (CloseHandle, only if something was written and no write failed):
 //   Normal: give the new file the old one's owner and group (where permitted) and mode, or
 //      0666 less the umask for a new file; flush it to disk; close it and check the close;
@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -89,15 +90,23 @@ std::optional<std::string> ResolveLinks(std::string path)
     }
 }
 
-// Whether a rename over the file would be refused by its folder's sticky bit (as in /tmp):
-// only the file's owner, the folder's owner or root may replace it there.
-bool StickyFolderForbidsReplacing(const std::string& folder, const struct stat& file)
+// Whether a new file can be given the old one's owner and group: root can; anyone else
+// only for a file of their own, in one of their own groups. Otherwise a replacement would
+// hand another user's file (a shared one, writable by its group) to whoever saved it, and
+// in a sticky folder (/tmp) the rename would be refused anyway.
+bool CanKeepOwnership(const struct stat& file)
 {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !(st.st_mode & S_ISVTX))
-        return false;
     uid_t self = ::geteuid();
-    return self != 0 && self != file.st_uid && self != st.st_uid;
+    if (self == 0)
+        return true;
+    if (file.st_uid != self)
+        return false;
+    if (file.st_gid == ::getegid())
+        return true;
+    int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    count = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    return count > 0 && std::find(groups.begin(), groups.begin() + count, file.st_gid) != groups.begin() + count;
 }
 
 // Whether this process may write the existing file st describes, at path.
@@ -315,7 +324,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
         return nullptr;
     }
 
-    bool inPlace = old && (old->st_nlink > 1 || StickyFolderForbidsReplacing(FolderOf(*target), *old));
+    bool inPlace = old && (old->st_nlink > 1 || !CanKeepOwnership(*old));
     if (!inPlace) {
         std::string tempPath;
         int fd = hostio::CreateTemporary(FolderOf(*target), tempPath);

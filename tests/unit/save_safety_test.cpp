@@ -340,7 +340,7 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         {"folder takes no new file, file writable", 0555, 0644, false, 0},
         {"folder takes no new file, file read-only", 0555, 0444, false, -1},
         {"another user's file in our folder", 0755, 0644, true, -1},
-        {"another user's file, group and others may write", 0755, 0666, true, 0},
+        {"another user's file, group and others may write", 0755, 0666, true, 0, false, true},
         {"another user's writable file in a sticky folder", 01777, 0666, true, 0, true, true},
         {"another user's read-only file in a sticky folder", 01777, 0644, true, -1, true},
     };
