@@ -112,7 +112,9 @@ int LoadTextFile(HWND hwndEdit, LPCWSTR pszPath)
     }
 
     pszText[cchDone] = 0;
-    SetWindowTextW(hwndEdit, pszText);
+    // A view without memory for the text keeps its old one: that is no loaded file.
+    if (!SetWindowTextW(hwndEdit, pszText))
+        nResult = -4;
 
 Done:
     CloseHandle(hFile);

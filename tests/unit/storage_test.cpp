@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "controls/edit_text.h"
 #include "support/child_process.h"
 
 using namespace tavro_test;
@@ -159,6 +160,20 @@ TEST_F(StorageTest, AFailedReadLeavesTheViewAndDescribesTheFile)
     EXPECT_EQ(Load("in"), 0);
     EXPECT_EQ(ViewText(), u"\u00FF\u00FE" u"A");  // stops at the zero byte after 'A'
     EXPECT_FALSE(fUnicode);
+}
+
+// A view that has no memory for the text keeps the old one; the load must not then be
+// taken for a success, or the file's name would go with the old text and a Save would
+// write that over the file.
+TEST_F(StorageTest, AViewWithoutMemoryForTheTextFailsTheLoad)
+{
+    WriteBytes(folder.file("in"), PatternBytes(3000));
+    SetViewText(kOldText);
+    platform::EditText::SetMemoryCeilingForTesting(1000);
+    int result = Load("in");
+    platform::EditText::SetMemoryCeilingForTesting(0);
+    EXPECT_EQ(result, -4);
+    EXPECT_EQ(ViewText(), kOldText);
 }
 
 struct SaveRow {
