@@ -62,40 +62,72 @@ protected:
     }
 };
 
+// Leaves "a" of "abc" selected: the state most accelerator rows start from.
+void SelectFirst(ProgramSession& s) { s.shift(VK_RIGHT); }
+
+// Leaves "xbcy" saved, with two steps to undo: "x" typed over "a", then "y" at the end.
+void TwoUndoSteps(ProgramSession& s)
+{
+    s.shift(VK_RIGHT);
+    s.type(u"x");
+    s.key(VK_END);
+    s.type(u"y");
+    s.ctrl('s');
+}
+
 struct AcceleratorCase {
     const char* name;
     platform::KeyEvent key;
     WORD command;
+    void (*prepare)(ProgramSession&);
+    // What the command alone leaves: had the view also acted on the key (typed its
+    // control character, deleted, undone or pasted a second time) these would differ.
+    const char* textAfter;
+    bool modifiedAfter;
+    const char16_t* clipboardAfter;
 };
 
+// Each of the twelve keys runs its command once, and the text view never acts on the key
+// itself. The clipboard starts with "Q".
 TEST_F(EditCommands, TwelveAcceleratorsProduceTheirCommands)
 {
     const AcceleratorCase cases[] = {
-        {"Ctrl+N", {'N', 14, ModCtrl}, IDM_NEW},
-        {"Ctrl+O", {'O', 15, ModCtrl}, IDM_OPEN},
-        {"Ctrl+S", {'S', 19, ModCtrl}, IDM_SAVE},
-        {"Ctrl+Z", {'Z', 26, ModCtrl}, IDM_UNDO},
-        {"Alt+Backspace", {VK_BACK, 8, ModAlt}, IDM_UNDO},
-        {"Ctrl+X", {'X', 24, ModCtrl}, IDM_CUT},
-        {"Shift+Delete", {VK_DELETE, 0, ModShift}, IDM_CUT},
-        {"Ctrl+C", {'C', 3, ModCtrl}, IDM_COPY},
-        {"Ctrl+Insert", {VK_INSERT, 0, ModCtrl}, IDM_COPY},
-        {"Ctrl+V", {'V', 22, ModCtrl}, IDM_PASTE},
-        {"Shift+Insert", {VK_INSERT, 0, ModShift}, IDM_PASTE},
-        {"Delete", {VK_DELETE, 0, ModNone}, IDM_DELETE},
+        {"Ctrl+N", {'N', 14, ModCtrl}, IDM_NEW, SelectFirst, "", false, u"Q"},
+        {"Ctrl+O", {'O', 15, ModCtrl}, IDM_OPEN, SelectFirst, "abc", false, u"Q"},
+        {"Ctrl+S", {'S', 19, ModCtrl}, IDM_SAVE, SelectFirst, "abc", false, u"Q"},
+        {"Ctrl+Z", {'Z', 26, ModCtrl}, IDM_UNDO, TwoUndoSteps, "xbc", true, u"Q"},
+        {"Alt+Backspace", {VK_BACK, 8, ModAlt}, IDM_UNDO, TwoUndoSteps, "xbc", true, u"Q"},
+        {"Ctrl+X", {'X', 24, ModCtrl}, IDM_CUT, SelectFirst, "bc", true, u"a"},
+        {"Shift+Delete", {VK_DELETE, 0, ModShift}, IDM_CUT, SelectFirst, "bc", true, u"a"},
+        {"Ctrl+C", {'C', 3, ModCtrl}, IDM_COPY, SelectFirst, "abc", false, u"a"},
+        {"Ctrl+Insert", {VK_INSERT, 0, ModCtrl}, IDM_COPY, SelectFirst, "abc", false, u"a"},
+        {"Ctrl+V", {'V', 22, ModCtrl}, IDM_PASTE, SelectFirst, "Qbc", true, u"Q"},
+        {"Shift+Insert", {VK_INSERT, 0, ModShift}, IDM_PASTE, SelectFirst, "Qbc", true, u"Q"},
+        {"Delete", {VK_DELETE, 0, ModNone}, IDM_DELETE, SelectFirst, "bc", true, u"Q"},
     };
-    auto& s = startWith("abc");
-    recordCommands();
     for (const AcceleratorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        g_commands.clear();
+        auto& s = startWith("abc");
+        c.prepare(s);
+        s.settle();
+        platform::SetClipboardText(u"Q");
+        ASSERT_FALSE(modified());
+        recordCommands();
         s.push(c.key);
         s.settle();
-        // New and Open may show a dialog: close it so the next key reaches the editor.
-        s.escape();
-        s.settle();
-        ASSERT_FALSE(g_commands.empty());
-        EXPECT_EQ(g_commands.front(), c.command);
+        EXPECT_EQ(g_commands, std::vector<WORD>{c.command});
+        // Open shows its dialog: close it, which leaves the document as it was.
+        if (c.command == IDM_OPEN) {
+            EXPECT_TRUE(s.screenContains("File name:"));
+            s.escape();
+        }
+        EXPECT_EQ(viewText(), c.textAfter);
+        EXPECT_EQ(modified(), c.modifiedAfter);
+        ASSERT_NE(platform::ClipboardText(), nullptr);
+        EXPECT_EQ(*platform::ClipboardText(), c.clipboardAfter);
+        // Save wrote the view's text; no key reached the file as a character either.
+        EXPECT_EQ(readFile("e.txt"), c.prepare == TwoUndoSteps ? "xbcy" : "abc");
+        session_.reset();
     }
 }
 
@@ -175,6 +207,79 @@ TEST_F(EditCommands, MenuChoicesByMouseAndKeys)
     ASSERT_NE(platform::ClipboardText(), nullptr);
     EXPECT_EQ(*platform::ClipboardText(), u"hello");
     EXPECT_FALSE(modified());
+}
+
+struct MenuCommandCase {
+    const char* name;
+    char letter;       // the item's mnemonic in the Edit menu
+    const char* item;  // the item's text, for the mouse
+    void (*prepare)(ProgramSession&);
+    const char* textAfter;
+    std::pair<DWORD, DWORD> selectionAfter;
+    bool modifiedAfter;
+    const char16_t* clipboardAfter;  // nullptr: the clipboard holds nothing
+};
+
+void SelectHello(ProgramSession& s)
+{
+    for (int i = 0; i < 5; ++i)
+        s.shift(VK_RIGHT);
+}
+
+// Every Edit menu item, chosen by its letter and by a click: the view changes as the
+// command says, and the document is marked modified exactly when its text changed.
+TEST_F(EditCommands, EditMenuItemsByKeysAndByMouse)
+{
+    const MenuCommandCase cases[] = {
+        {"Undo", 'u', "Undo",
+         [](ProgramSession& s) {
+             s.key(VK_END);
+             s.type(u"!");
+             s.ctrl('s');  // saved: only the undo itself can mark the document
+         },
+         "hello world", {11, 11}, true, nullptr},
+        {"Cut", 't', "Cut", SelectHello, " world", {0, 0}, true, u"hello"},
+        {"Copy", 'c', "Copy", SelectHello, "hello world", {0, 5}, false, u"hello"},
+        {"Paste", 'p', "Paste",
+         [](ProgramSession& s) {
+             SelectHello(s);
+             s.ctrl('c');
+             s.key(VK_END);
+         },
+         "hello worldhello", {16, 16}, true, u"hello"},
+        {"Delete", 'l', "Delete", SelectHello, " world", {0, 0}, true, nullptr},
+        {"Select All", 's', "Select All", [](ProgramSession&) {}, "hello world", {0, 11}, false, nullptr},
+    };
+    for (bool byMouse : {false, true}) {
+        for (const MenuCommandCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byMouse ? " by mouse" : " by keys"));
+            auto& s = startWith("hello world");
+            c.prepare(s);
+            ASSERT_FALSE(modified());
+            std::string before = viewText();
+            if (byMouse) {
+                ASSERT_TRUE(ClickText(s, "Edit"));
+                ASSERT_TRUE(ClickText(s, c.item)) << s.screenText();
+            } else {
+                chooseMenu('e', c.letter);
+            }
+            EXPECT_FALSE(s.screenContains("Select All")) << "the menu stayed open";
+            EXPECT_EQ(viewText(), c.textAfter);
+            EXPECT_EQ(selection(), c.selectionAfter);
+            EXPECT_EQ(modified(), c.modifiedAfter);
+            EXPECT_EQ(modified(), viewText() != before);
+            if (c.clipboardAfter) {
+                ASSERT_NE(platform::ClipboardText(), nullptr);
+                EXPECT_EQ(*platform::ClipboardText(), c.clipboardAfter);
+            } else {
+                EXPECT_EQ(platform::ClipboardText(), nullptr);
+            }
+            // The view's first line, right under the bar, shows the text it holds.
+            std::string shown = std::string(c.textAfter) + " ";
+            EXPECT_EQ(s.row(1).substr(0, shown.size()), shown) << s.screenText();
+            session_.reset();
+        }
+    }
 }
 
 TEST_F(EditCommands, EditMenuGreysWhatCannotAct)

@@ -9,8 +9,12 @@
 
 #include <windows.h>
 
+#include "document.h"
+#include "main_window.h"
+#include "support/editor_fixture.h"
 #include "support/modal_host.h"
 #include "support/program_session.h"
+#include "user/clipboard.h"
 #include "user/window.h"
 
 using namespace platform;
@@ -262,6 +266,123 @@ TEST(MessageBox, AResizeKeepsTheBoxCentredAndWhole)
     session.enter();
     session.settle();
     EXPECT_EQ(Host().results.size(), 1u);
+}
+
+// The editor's own out-of-space box, reached by filling the text view to its capacity of
+// 64000 characters.
+class OutOfSpace : public EditorTest {
+protected:
+    // Starts the editor on a saved text of `length` characters in lines of 100 (every
+    // 100th character is a line break), caret at the end. A file of 64000 characters is
+    // more than a file may hold, so the last one is typed.
+    ProgramSession& startFilled(size_t length)
+    {
+        std::string text;
+        while (text.size() < length)
+            text += text.size() % 100 == 99 ? '\n' : 'a';
+        size_t typed = text.size() > 63999 ? text.size() - 63999 : 0;
+        writeFile("full.txt", text.substr(0, text.size() - typed));
+        ProgramSession& s = start(path("full.txt"));
+        s.key(VK_END, ModCtrl);
+        if (typed > 0) {
+            s.type(text.substr(text.size() - typed));
+            s.ctrl('s');
+        }
+        return s;
+    }
+    size_t viewLength()
+    {
+        session().settle();
+        return size_t(GetWindowTextLengthW(hwndEdit));
+    }
+    // The stop-sign box with its one OK button, above the text view.
+    void expectBox()
+    {
+        ProgramSession& s = session();
+        int textRow = RowOf(s, "Edit control out of space.");
+        ASSERT_GE(textRow, 0) << s.screenText();
+        int captionRow = RowOf(s, " Tavro ");
+        ASSERT_GE(captionRow, 0);
+        EXPECT_LT(captionRow, textRow);
+        std::optional<POINT> icon = FindOnScreen(s, " X ");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->y, textRow);
+        EXPECT_GT(RowOf(s, "< OK >"), textRow);
+        EXPECT_LT(RowOf(s, "Cancel"), 0);
+        EXPECT_LT(RowOf(s, "Yes"), 0);
+    }
+};
+
+struct OutOfSpaceCase {
+    const char* name;
+    size_t length;  // of the text before the action
+    std::function<void(ProgramSession&)> act;
+    std::string tailAfter;  // how the text ends after the action
+};
+
+TEST_F(OutOfSpace, FillingTheViewShowsTheBoxEachTime)
+{
+    const OutOfSpaceCase cases[] = {
+        {"typing at the limit", 64000, [](ProgramSession& s) { s.type(u"z"); }, "a\n"},
+        {"Enter at the limit", 64000, [](ProgramSession& s) { s.enter(); }, "a\n"},
+        {"a terminal paste at the limit", 64000, [](ProgramSession& s) { s.paste("xyz"); }, "a\n"},
+        {"Ctrl+V at the limit", 64000,
+         [](ProgramSession& s) {
+             platform::SetClipboardText(u"xyz");
+             s.ctrl('v');
+         },
+         "a\n"},
+        {"Paste from the Edit menu at the limit", 64000,
+         [](ProgramSession& s) {
+             platform::SetClipboardText(u"xyz");
+             s.alt('e');
+             s.type(u"p");
+         },
+         "a\n"},
+        {"a terminal paste that only partly fits", 63998, [](ProgramSession& s) { s.paste("xyz"); }, "axy"},
+        {"Ctrl+V that only partly fits", 63998,
+         [](ProgramSession& s) {
+             platform::SetClipboardText(u"xyz");
+             s.ctrl('v');
+         },
+         "axy"},
+    };
+    for (const OutOfSpaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession& s = startFilled(c.length);
+        ASSERT_EQ(viewLength(), c.length);
+        ASSERT_LT(RowOf(s, "out of space"), 0);
+        ASSERT_FALSE(modified());
+        c.act(s);
+        expectBox();
+        s.enter();
+        EXPECT_LT(RowOf(s, "out of space"), 0);
+        EXPECT_EQ(viewLength(), 64000u);
+        std::string text = viewText();
+        EXPECT_EQ(text.substr(text.size() - c.tailAfter.size()), c.tailAfter);
+        EXPECT_EQ(modified(), c.length != 64000);
+        // Nothing suppresses a repeat: the same action at the limit shows the box again.
+        c.act(s);
+        expectBox();
+        s.enter();
+        EXPECT_EQ(viewText(), text);
+        session_.reset();
+    }
+}
+
+TEST_F(OutOfSpace, TypingUpToTheLimitShowsNothing)
+{
+    ProgramSession& s = startFilled(63999);
+    s.type(u"b");
+    EXPECT_EQ(viewLength(), 64000u);
+    EXPECT_LT(RowOf(s, "out of space"), 0);
+    EXPECT_TRUE(modified());
+    s.type(u"c");
+    expectBox();
+    s.escape();  // an OK box answers Esc as well
+    EXPECT_LT(RowOf(s, "out of space"), 0);
+    std::string text = viewText();
+    EXPECT_EQ(text.substr(text.size() - 2), "ab");
 }
 
 }  // namespace
