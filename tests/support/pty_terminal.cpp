@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -36,6 +37,32 @@ void AppendUtf8(std::string& out, uint32_t cp)
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
+}
+
+// Cells from..to-1 of row y of the terminal's screen as UTF-8, untrimmed (a wide character
+// once, its marks after it, a cell never written as a space); with columns, also the column
+// of each byte's cell.
+std::string RowText(const PtyTerminal& terminal, int y, int from, int to, std::vector<int>* columns)
+{
+    std::string out;
+    if (columns)
+        columns->clear();
+    if (y < 0 || y >= terminal.rows())
+        return out;
+    for (int x = std::max(from, 0); x < std::min(to, terminal.cols()); ++x) {
+        VTermScreenCell c = terminal.cell(x, y);
+        if (c.chars[0] == uint32_t(-1))
+            continue;  // libvterm's mark for the right half of a wide character
+        if (c.chars[0] == 0) {
+            out += ' ';  // never written
+        } else {
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+                AppendUtf8(out, c.chars[i]);
+        }
+        if (columns)
+            columns->resize(out.size(), x);
+    }
+    return out;
 }
 
 }  // namespace
@@ -236,6 +263,35 @@ void PtyTerminal::send(std::string_view bytes)
     }
 }
 
+bool PtyTerminal::sendMouse(int code, int x, int y, bool release)
+{
+    bool buttons = privateMode(1000) == 1 || privateMode(1002) == 1;
+    bool drags = privateMode(1002) == 1 || privateMode(1003) == 1;
+    if (!buttons || ((code & 32) && !drags) || x < 0 || y < 0)
+        return false;
+    if (privateMode(1006) == 1) {
+        send("\x1b[<" + std::to_string(code) + ";" + std::to_string(x + 1) + ";" + std::to_string(y + 1) +
+             (release ? "m" : "M"));
+        return true;
+    }
+    // X10: a release names no button (3); each value goes out as one byte plus 32, so the
+    // coordinates end at 223.
+    if (release)
+        code |= 3;
+    if (x + 1 + 32 > 255 || y + 1 + 32 > 255)
+        return false;
+    send(std::string{'\x1b', '[', 'M', char(code + 32), char(x + 1 + 32), char(y + 1 + 32)});
+    return true;
+}
+
+bool PtyTerminal::mousePress(int x, int y, int button) { return sendMouse(button & 3, x, y, false); }
+
+bool PtyTerminal::mouseRelease(int x, int y, int button) { return sendMouse(button & 3, x, y, true); }
+
+bool PtyTerminal::mouseDrag(int x, int y, int button) { return sendMouse(32 | (button & 3), x, y, false); }
+
+bool PtyTerminal::wheel(int x, int y, bool down) { return sendMouse(down ? 65 : 64, x, y, false); }
+
 void PtyTerminal::resize(int cols, int rows)
 {
     cols_ = cols;
@@ -363,25 +419,30 @@ VTermPos PtyTerminal::cursor() const
     return pos;
 }
 
-std::string PtyTerminal::row(int y) const
+std::string PtyTerminal::row(int y) const { return text(0, y, cols_); }
+
+std::string PtyTerminal::text(int x, int y, int width) const
 {
-    std::string out;
-    if (!screen_ || y < 0 || y >= rows_)
-        return out;
-    for (int x = 0; x < cols_; ++x) {
-        VTermScreenCell c = cell(x, y);
-        if (c.chars[0] == uint32_t(-1))
-            continue;  // libvterm's mark for the right half of a wide character
-        if (c.chars[0] == 0) {
-            out += ' ';  // never written
-            continue;
-        }
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
-            AppendUtf8(out, c.chars[i]);
-    }
+    if (!screen_)
+        return "";
+    std::string out = RowText(*this, y, x, x + width, nullptr);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+std::optional<VTermPos> PtyTerminal::find(std::string_view text) const
+{
+    if (text.empty() || !screen_)
+        return std::nullopt;
+    std::vector<int> columns;
+    for (int y = 0; y < rows_; ++y) {
+        std::string line = RowText(*this, y, 0, cols_, &columns);
+        size_t at = line.find(text);
+        if (at != std::string::npos)
+            return VTermPos{y, columns[at]};
+    }
+    return std::nullopt;
 }
 
 std::string PtyTerminal::screenText() const

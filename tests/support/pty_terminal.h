@@ -1,7 +1,8 @@
 // A program in a pseudo-terminal, its output drawn by libvterm (a real terminal emulator
 // library): for end-to-end tests of the terminal backend and of build/tavro. The test
-// sends bytes as a terminal would, resizes, signals, reads the emulator's screen as text,
-// and after the program ends compares the pty's settings and modes with those before.
+// sends bytes as a terminal would (keys, and mouse reports in the encoding the program
+// turned on), resizes, signals, reads the emulator's screen as text, and after the program
+// ends compares the pty's settings and modes with those before.
 //
 // Every wait is bounded. The destructor kills a program still running.
 #pragma once
@@ -47,6 +48,15 @@ public:
 
     // Input as the terminal would send it (keys, mouse reports, pastes).
     void send(std::string_view bytes);
+    // Mouse reports as a terminal sends them, at cell (x, y) counted from 0, in the encoding
+    // the program's output turned on: SGR (mode 1006) when set, else X10. False, sending
+    // nothing, when the program turned on no mouse reporting (mode 1000 or 1002), or a drag
+    // without drag reporting (mode 1002). button: 0 left, 1 middle, 2 right.
+    bool mousePress(int x, int y, int button = 0);
+    bool mouseRelease(int x, int y, int button = 0);
+    bool mouseDrag(int x, int y, int button = 0);  // a move with the button held
+    bool click(int x, int y) { return mousePress(x, y) && mouseRelease(x, y); }
+    bool wheel(int x, int y, bool down);
     // A new size; the kernel sends SIGWINCH to the program.
     void resize(int cols, int rows);
     void signal(int sig);
@@ -72,9 +82,14 @@ public:
     // A row of the emulator's screen as UTF-8 (a wide character once, its marks after it),
     // trailing spaces removed.
     std::string row(int y) const;
+    // Only the cells x..x+width-1 of row y, the same way.
+    std::string text(int x, int y, int width) const;
     // All rows, each ended by a newline.
     std::string screenText() const;
     VTermScreenCell cell(int x, int y) const;
+    // The cell where text first shows on the screen, searching row by row (text within
+    // one row; columns count cells, so a wide character before it counts two).
+    std::optional<VTermPos> find(std::string_view text) const;
     VTermPos cursor() const;
     bool cursorVisible() const { return cursorVisible_; }
     bool altScreen() const { return altScreen_; }
@@ -91,6 +106,8 @@ public:
 
 private:
     void pump(std::chrono::milliseconds wait);
+    // code: the report's button byte without the X10 offset (64 and up the wheel, +32 a move).
+    bool sendMouse(int code, int x, int y, bool release);
     void reap();
     static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);
     static void OnOutput(const char* bytes, size_t length, void* user);

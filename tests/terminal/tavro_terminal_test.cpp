@@ -1,7 +1,9 @@
 // build/tavro in a pseudo-terminal (80x24), its output drawn by libvterm: start-up draws the
-// window with the file, keys reach the text view, a resize lays the window out again, a
-// polite SIGTERM still asks about unsaved changes, a hostile file shows as placeholders
-// without a byte of it acting on the terminal, and every exit leaves the terminal as it was.
+// window with the file, keys reach the text view, typed text saved with Ctrl+S lands on disk
+// byte for byte in the file's own form, a resize lays the window out again, a polite SIGTERM
+// still asks about unsaved changes, a hostile file shows as placeholders without a byte of
+// it acting on the terminal, and every exit leaves the terminal as it was. The mouse and the
+// menus are in tavro_mouse_test.cpp.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,12 +12,18 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/pty_terminal.h"
+#include "support/tavro_terminal_fixture.h"
 #include "support/temp_folder.h"
 
+using tavro_test::EndsWith;
+using tavro_test::Hex;
 using tavro_test::PtyTerminal;
+using tavro_test::TavroTerminalTest;
+using tavro_test::Utf16File;
 
 namespace {
 
@@ -38,48 +46,6 @@ long SleepCount(pid_t pid)
             return std::stol(line.substr(24));
     return -1;
 }
-
-bool EndsWith(const std::string& s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-class TavroTerminalTest : public ::testing::Test {
-protected:
-    void start(std::string_view fileBytes)
-    {
-        tavro_test::WriteBytes(folder_.file("notes.txt"), fileBytes);
-        PtyTerminal::Options options;
-        options.cwd = folder_.path();
-        ASSERT_TRUE(pty_.start({TAVRO_BINARY, "notes.txt"}, options));
-        ASSERT_TRUE(pty_.waitForText("File  Edit  Help")) << pty_.screenText();
-        pty_.waitQuiet();
-    }
-
-    // Exit from the File menu; the document must be unmodified (no prompt).
-    void quit()
-    {
-        pty_.send("\x1b" "f");
-        ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
-        pty_.send("x");
-        std::optional<int> status = pty_.waitExit();
-        ASSERT_TRUE(status) << pty_.screenText();
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    }
-
-    void expectRestored()
-    {
-        EXPECT_TRUE(tavro_test::SameSettings(pty_.settingsBefore(), pty_.settingsNow()));
-        for (int mode : {1000, 1002, 1006, 2004, 1049, 2026})
-            EXPECT_EQ(pty_.privateMode(mode), 0) << "mode " << mode << " left on";
-        EXPECT_EQ(pty_.privateMode(7), 1) << "auto-wrap not back on";
-        EXPECT_EQ(pty_.privateMode(25), 1) << "cursor not shown";
-        EXPECT_FALSE(pty_.altScreen());
-    }
-
-    tavro_test::TempFolder folder_;
-    PtyTerminal pty_;
-};
 
 TEST_F(TavroTerminalTest, StartsWithTheFileAndExitsLeavingTheTerminalAsItWas)
 {
@@ -115,6 +81,46 @@ TEST_F(TavroTerminalTest, KeysReachTheTextView)
     pty_.send("\x1a\x1a");  // Ctrl+Z undoes
     ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("hello world", 0) == 0; })) << pty_.screenText();
 }
+
+// Typed text saved with Ctrl+S lands on disk in the file's own form: an 8-bit file's bytes
+// are its characters' codes (what it held beyond ASCII comes back unchanged), a UTF-16 file
+// keeps FF FE and takes characters beyond the 16-bit range as surrogate pairs, and Enter
+// inserts the line end the text already uses (LF in a text without one).
+struct SaveRow {
+    const char* name;
+    std::string file;
+    std::string keys;  // as the terminal sends them: UTF-8 and key sequences
+    std::string expected;
+};
+
+// The row's name, not its bytes, in test lists and failures.
+void PrintTo(const SaveRow& row, std::ostream* out) { *out << row.name; }
+
+class TavroSaveTest : public TavroTerminalTest, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(TavroSaveTest, TypedTextIsSavedByteForByte)
+{
+    const SaveRow& row = GetParam();
+    start(row.file);
+    pty_.send(row.keys);
+    std::string saved = saveAndQuit();
+    EXPECT_EQ(Hex(saved), Hex(row.expected));
+    expectRestored();
+}
+
+// "été" and Enter at the start, then Down and End: the rest goes at the end of the file's
+// second line.
+const std::string kTypedAtStartAndEnd = "\xC3\xA9t\xC3\xA9\r\x1b[B\x1b[F";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TavroSaveTest,
+    ::testing::Values(SaveRow{"EightBitLf", "caf\xE9\nline two\n", kTypedAtStartAndEnd + "!",
+                              "\xE9t\xE9\ncaf\xE9\nline two!\n"},
+                      SaveRow{"Utf16CrLf", Utf16File(u"one\r\ntwo\r\n"),
+                              kTypedAtStartAndEnd + "\xE2\x82\xAC\xF0\x9F\x98\x80",  // € and U+1F600
+                              Utf16File(u"\u00E9t\u00E9\r\none\r\ntwo\u20AC\U0001F600\r\n")},
+                      SaveRow{"Utf16WithoutLineEnd", Utf16File(u""), "a\rb", Utf16File(u"a\nb")}),
+    [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TavroTerminalTest, ResizeLaysTheWindowOutAgain)
 {
@@ -180,12 +186,7 @@ TEST_F(TavroTerminalTest, HostileUnicodeFileShowsPlaceholders)
     text += u"\r\nbidi:\x202E" u"abc\x202C\x200F\x2066\x061C\xFEFF\x200B" u"end\r\nlone:\xD800!\r\nmarks:e";
     text += std::u16string(10000, u'\x0301');
     text += u"!\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
-    }
-    start(bytes);
+    start(Utf16File(text));
 
     std::string screen = pty_.screenText();
     EXPECT_EQ(pty_.row(1).rfind("C0:^A^B^C^D^E^F^G^H", 0), 0u) << screen;
