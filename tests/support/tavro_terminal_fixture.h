@@ -70,6 +70,12 @@ protected:
         pty_.send("\x1b" "f");
         ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
         pty_.send("x");
+        expectExitCode0();
+    }
+
+    // The program ends by itself, with exit code 0.
+    void expectExitCode0()
+    {
         std::optional<int> status = pty_.waitExit();
         ASSERT_TRUE(status) << pty_.screenText();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;

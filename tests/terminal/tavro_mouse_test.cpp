@@ -115,9 +115,7 @@ TEST_F(TavroTerminalTest, MenuItemsChosenByMouse)
     clickText("File");
     ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
     clickText("Exit");
-    std::optional<int> status = pty_.waitExit();
-    ASSERT_TRUE(status) << pty_.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    expectExitCode0();
     EXPECT_EQ(tavro_test::ReadBytes(folder_.file("notes.txt")), "new");
     expectRestored();
 }
@@ -133,9 +131,7 @@ TEST_F(TavroTerminalTest, CloseButtonClickedAsksAndSaves)
     ASSERT_TRUE(pty_.waitForText("Save current changes")) << pty_.screenText();
     EXPECT_TRUE(pty_.running());
     clickText("Yes");
-    std::optional<int> status = pty_.waitExit();
-    ASSERT_TRUE(status) << pty_.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    expectExitCode0();
     EXPECT_EQ(tavro_test::ReadBytes(folder_.file("notes.txt")), "abchello\n");
     expectRestored();
 }

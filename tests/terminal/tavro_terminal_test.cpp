@@ -148,9 +148,7 @@ TEST_F(TavroTerminalTest, TermSignalAsksAboutUnsavedChanges)
     ASSERT_TRUE(pty_.waitForText("Save current changes")) << pty_.screenText();
     EXPECT_TRUE(pty_.running());
     pty_.send("n");
-    std::optional<int> status = pty_.waitExit();
-    ASSERT_TRUE(status) << pty_.screenText();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    expectExitCode0();
     EXPECT_EQ(tavro_test::ReadBytes(folder_.file("notes.txt")), "hello\n") << "No saves nothing";
     expectRestored();
 }
