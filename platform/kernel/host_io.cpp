@@ -3,18 +3,20 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-constexpr size_t kOpCount = static_cast<size_t>(FileOp::Truncate) + 1;
+constexpr size_t kOpCount = static_cast<size_t>(FileOp::Link) + 1;
 
 struct ArmedFault {
     int remaining = 0;  // calls until it fires; 0 when disarmed
@@ -100,6 +102,16 @@ int FileFaults::Calls(FileOp op)
 }
 
 namespace hostio {
+namespace {
+
+constexpr char kTemporaryPattern[] = ".tavro-XXXXXX";
+
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() != '/' ? folder + '/' : folder;
+}
+
+}  // namespace
 
 int Open(const std::string& path, int flags, mode_t mode)
 {
@@ -115,10 +127,16 @@ int Open(const std::string& path, int flags, mode_t mode)
 
 int CreateTemporary(const std::string& folder, std::string& tempPath)
 {
-    std::string pattern = folder;
-    if (pattern.empty() || pattern.back() != '/')
-        pattern += '/';
-    pattern += ".tavro-XXXXXX";
+    tempPath.clear();
+    // An unnamed file is named later through /proc; without /proc it could not be.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        int fd = Guarded(FileOp::Create, [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+        // Refusals of the folder itself stand; a file system without unnamed files (or an
+        // older kernel) gets a named one instead.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+    }
+    std::string pattern = WithSlash(folder) + kTemporaryPattern;
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkostemp creates with O_EXCL and mode 0600: nobody else sees the text before it is
@@ -127,6 +145,32 @@ int CreateTemporary(const std::string& folder, std::string& tempPath)
     if (fd >= 0)
         tempPath.assign(name.data());
     return fd;
+}
+
+int NameTemporary(int fd, const std::string& folder, std::string& tempPath)
+{
+    if (int error = NextCall(FileOp::Link); error != 0) {
+        errno = error;
+        return -1;
+    }
+    std::string source = "/proc/self/fd/" + std::to_string(fd);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        std::string name = WithSlash(folder) + kTemporaryPattern;
+        for (size_t i = 0; i < sizeof random; ++i)
+            name[name.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        // Exclusive like any creation: a name already there is never replaced.
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 size_t Read(int fd, void* buffer, size_t count, off_t offset)

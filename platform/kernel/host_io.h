@@ -23,6 +23,7 @@ enum class FileOp {
     Close,
     Rename,
     Truncate,
+    Link,      // giving an unnamed new file its name
 };
 
 // Test-only fault injection for the kernel's file layer. Calls are counted per operation
@@ -46,9 +47,15 @@ namespace hostio {
 
 // open(2) with O_CLOEXEC added; counted as Create when flags hold O_CREAT, else Open.
 int Open(const std::string& path, int flags, mode_t mode = 0);
-// Creates a new file "<folder>/.tavro-XXXXXX" exclusively with mode 0600 (Create).
-// On success stores its path in tempPath and returns the descriptor.
+// Creates a new file in folder, mode 0600, for a save's text (Create), and returns its
+// descriptor. Where the host can, the file has no name yet (tempPath is left empty), so a
+// save killed while writing leaves nothing behind; NameTemporary names it when it is
+// complete. Elsewhere it is "<folder>/.tavro-XXXXXX", made exclusively, its path stored in
+// tempPath.
 int CreateTemporary(const std::string& folder, std::string& tempPath);
+// Gives the unnamed file of fd a new name "<folder>/.tavro-XXXXXX" (Link) and stores it
+// in tempPath. Returns 0, or -1 with errno.
+int NameTemporary(int fd, const std::string& folder, std::string& tempPath);
 // Reads count bytes at the file position (or at offset when offset >= 0). Returns the
 // bytes read; fewer than count means end of file (errno 0) or an error (errno set).
 size_t Read(int fd, void* buffer, size_t count, off_t offset = -1);

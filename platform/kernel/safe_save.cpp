@@ -7,16 +7,17 @@
 //      permission bit (a read-only file is refused even for root, who could write it) and
 //      this process may write it. Anything else (directory, FIFO, socket, device, a file
 //      we may not write) is refused; nothing changes.
-//   3. Normal case: create a new file in the target's folder exclusively, mode 0600; the
-//      writes go there.
+//   3. Normal case: create a new file in the target's folder, mode 0600, without a name
+//      where the host allows it (else exclusively as .tavro-XXXXXX); the writes go there.
 //      In-place case, for a file with several hard links (a new file would break the links),
 //      a file whose owner or group a new file could not be given (another user's file we may
 //      write), or in a folder where no new file may be made: open the target itself for
 //      writing, without truncating it; the writes are collected in memory.
 // Commit (CloseHandle, only if something was written and no write failed):
 //   Normal: give the new file the old one's owner and group (where permitted) and mode, or
-//      0666 less the umask for a new file; flush it to disk; close it and check the close;
-//      rename it over the target; flush the folder so that the rename itself is durable.
+//      0666 less the umask for a new file; flush it to disk; name it if it has no name yet;
+//      close it and check the close; rename it over the target; flush the folder so that
+//      the rename itself is durable.
 //   In place: read the old contents into memory; write the new contents over them from
 //      offset 0; cut the file to the new length; flush; close. If any step fails, write the
 //      old contents back and restore the old length.
@@ -205,6 +206,9 @@ private:
         }
         if (::fchmod(fd, mode) != 0 || hostio::Sync(fd) != 0)
             return AbandonWith(errno);
+        // A new file still without a name gets one only now that its text is complete.
+        if (tempPath_.empty() && hostio::NameTemporary(fd, FolderOf(target_), tempPath_) != 0)
+            return AbandonWith(errno);
         bool closed = newFile_->Close();  // a failed close may mean lost data (NFS, quotas)
         newFile_.reset();
         if (!closed) {
@@ -293,7 +297,7 @@ private:
     std::string target_;
     std::optional<struct stat> old_;  // the file being replaced, if there was one
     std::unique_ptr<DescriptorFile> newFile_;  // normal case
-    std::string tempPath_;  // normal case, until renamed or removed
+    std::string tempPath_;  // normal case: its name once it has one, until renamed or removed
     UniqueFd targetFd_;  // in-place case
     std::unique_ptr<MemoryFile> text_;  // in-place case
     bool written_ = false;

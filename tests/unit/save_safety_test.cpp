@@ -41,12 +41,14 @@ const char* OpName(FileOp op)
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
     case FileOp::Truncate: return "truncate";
+    case FileOp::Link: return "link";
     }
     return "?";
 }
 
-const FileOp kAllOps[] = {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write,
-                          FileOp::Sync, FileOp::Close, FileOp::Rename, FileOp::Truncate};
+const FileOp kAllOps[] = {FileOp::Open,  FileOp::Create, FileOp::Read,     FileOp::Write,
+                          FileOp::Sync,  FileOp::Close,  FileOp::Rename,   FileOp::Truncate,
+                          FileOp::Link};
 
 struct FileIdentity {
     dev_t device;
@@ -299,6 +301,24 @@ TEST_F(SaveSafetyTest, KeepsTheOwnerWherePermitted)
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kNobody);
     EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
+}
+
+// A file system that cannot make a file without a name gets a named new file instead,
+// and the save is just as whole, with nothing left beside it.
+TEST_F(SaveSafetyTest, WithoutUnnamedFilesANamedNewFileServes)
+{
+    for (Layout layout : {Layout::Replaced, Layout::Absent}) {
+        SCOPED_TRACE(LayoutName(layout));
+        Prepare(layout);
+        std::set<std::string> entriesBefore = folder.entries();
+        entriesBefore.insert("doc");
+        FileFaults::FailNth(FileOp::Create, 1, EOPNOTSUPP);
+        ASSERT_EQ(Save("doc"), 0);
+        EXPECT_EQ(FileFaults::Calls(FileOp::Link), 0);
+        EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
+        EXPECT_EQ(folder.entries(), entriesBefore);
+        FileFaults::Reset();
+    }
 }
 
 // Where no new file may be made in the folder, a writable file is written in place.
