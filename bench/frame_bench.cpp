@@ -33,6 +33,14 @@ void DrawText(CellScreen& frame, int firstLine)
     }
 }
 
+// Numbers the frame and names the rows that changed, as the compositor does: the encoder
+// then compares only those rows.
+void Changed(CellScreen& frame, int top, int bottom)
+{
+    ++frame.serial;
+    frame.changedRows = {RowRange{top, bottom}};
+}
+
 void Report(benchmark::State& state, size_t bytes)
 {
     state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
@@ -45,6 +53,7 @@ void BM_TypeOneCharacter(benchmark::State& state)
     int x = frame.width() / 2;
     int y = frame.height() / 2;
     frame.caret = CaretPos{true, x, y};
+    Changed(frame, 0, frame.height());
     FrameEncoder encoder;
     std::string out;
     encoder.encode(frame, out);
@@ -55,6 +64,7 @@ void BM_TypeOneCharacter(benchmark::State& state)
         typed = !typed;
         frame.at(x, y).ch = typed ? U'X' : U'q';
         frame.caret.x = typed ? x + 1 : x;
+        Changed(frame, y, y + 1);
         out.clear();
         encoder.encode(frame, out);
         bytes += out.size();
@@ -69,11 +79,13 @@ void BM_ScrollOneLine(benchmark::State& state)
     FrameEncoder encoder;
     std::string out;
     DrawText(frame, 0);
+    Changed(frame, 0, frame.height());
     encoder.encode(frame, out);
     size_t bytes = 0;
     int first = 0;
     for (auto _ : state) {
         DrawText(frame, ++first);
+        Changed(frame, 1, frame.height());
         out.clear();
         encoder.encode(frame, out);
         bytes += out.size();

@@ -144,6 +144,15 @@ constexpr int kShiftProbe = 4;
 constexpr int kShiftCandidates = 4;
 // Erasing to the end of a row pays when more blanks than this differ.
 constexpr int kEraseMin = 4;
+// Moving rows up or down costs a scroll region set and reset, a cursor move and the line
+// feeds: worth it only when it saves more cells than that. Fewer rows than this are not
+// worth looking at.
+constexpr int kScrollCost = 16;
+constexpr int kScrollMinRows = 3;
+// Rows of a band looked up among the rows shown, and the shifts then counted cell by cell,
+// at the most.
+constexpr int kScrollProbes = 8;
+constexpr int kScrollCandidates = 4;
 
 // Cells of want[from, to) that differ from have[from + offset, to + offset), counted up to
 // `limit`.
@@ -201,9 +210,16 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         rowsSent += body.size() != before;
     };
     if (followsShown) {
-        for (const RowRange& rows : frame.changedRows)
-            for (int y = std::max(rows.top, 0); y < std::min(rows.bottom, frame.height()); ++y)
+        for (const RowRange& rows : frame.changedRows) {
+            int top = std::max(rows.top, 0), bottom = std::min(rows.bottom, frame.height());
+            // Only rows the compositor changed may move: the others are not compared again.
+            // (A frame compared whole, after a lost terminal or a skipped frame, is rare
+            // enough to be drawn without looking for moved rows.)
+            if (!screenCleared_ && bottom - top >= kScrollMinRows && scrollBand(frame, top, bottom, body))
+                rowsSent += 2;
+            for (int y = top; y < bottom; ++y)
                 draw(y);
+        }
     } else {
         for (int y = 0; y < frame.height(); ++y)
             draw(y);
@@ -223,6 +239,86 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
     out += kSyncBegin;
     out += body;
     out += kSyncEnd;
+}
+
+bool FrameEncoder::scrollBand(const CellScreen& frame, int top, int bottom, std::string& out)
+{
+    int w = frame.width();
+    int rows = bottom - top;
+    auto want = [&](int i) { return &frame.at(0, top + i); };
+    auto have = [&](int i) { return &shown_.at(0, top + i); };
+    // Where rows of the frame were shown before: a few of them, spread over the band, looked
+    // up among the rows shown give the shifts worth counting (rows that differ mostly do so
+    // in their first cells, so this costs little when nothing moved). The last column is
+    // left out, as a scroll bar there stays while the rows move; blank rows are found
+    // anywhere and tell nothing.
+    int matchWidth = w > 1 ? w - 1 : w;
+    int shifts[kScrollCandidates];
+    int candidates = 0;
+    for (int p = 0; p < kScrollProbes && candidates < kScrollCandidates; ++p) {
+        int probe = (2 * p + 1) * rows / (2 * kScrollProbes);
+        if (NonBlank(want(probe), 0, matchWidth) == 0)
+            continue;
+        for (int j = 0; j < rows && candidates < kScrollCandidates; ++j) {
+            int s = j - probe;
+            if (s != 0 && std::find(shifts, shifts + candidates, s) == shifts + candidates &&
+                Differences(want(probe), have(j), 0, matchWidth, 0, 1) == 0)
+                shifts[candidates++] = s;
+        }
+    }
+    if (candidates == 0)
+        return false;
+    // The shift that saves the most cells, counted cell by cell.
+    int without = 0;
+    for (int i = 0; i < rows; ++i)
+        without += Differences(want(i), have(i), 0, w, 0, w);
+    int shift = 0, with = without;
+    for (int c = 0; c < candidates; ++c) {
+        int cost = 0;
+        for (int i = 0; i < rows && cost < with; ++i) {
+            int from = i + shifts[c];
+            cost += (from >= 0 && from < rows) ? Differences(want(i), have(from), 0, w, 0, w) : NonBlank(want(i), 0, w);
+        }
+        if (cost < with) {
+            with = cost;
+            shift = shifts[c];
+        }
+    }
+    if (shift == 0 || without - with <= kScrollCost)
+        return false;
+
+    // Lines brought in are blank with the attributes in force: the defaults.
+    setStyle(Style{}, out);
+    out += "\x1b[";
+    AppendNumber(out, top + 1);
+    out += ';';
+    AppendNumber(out, bottom);
+    out += 'r';  // the scroll region; this also homes the cursor
+    cursor_ = Cursor{0, 0, true};
+    if (shift > 0) {
+        moveTo(frame, 0, bottom - 1, out);
+        out.append(size_t(shift), '\n');  // at the region's bottom, each scrolls it up a line
+    } else {
+        moveTo(frame, 0, top, out);
+        for (int n = 0; n < -shift; ++n)
+            out += "\x1bM";  // reverse index at its top scrolls it down
+    }
+    out += "\x1b[r";
+    cursor_ = Cursor{0, 0, true};
+
+    // What the terminal shows now.
+    if (shift > 0) {
+        for (int i = 0; i + shift < rows; ++i)
+            std::copy(have(i + shift), have(i + shift) + w, have(i));
+        for (int i = std::max(0, rows - shift); i < rows; ++i)
+            std::fill(have(i), have(i) + w, kBlankCell);
+    } else {
+        for (int i = rows - 1; i + shift >= 0; --i)
+            std::copy(have(i + shift), have(i + shift) + w, have(i));
+        for (int i = 0; i < std::min(rows, -shift); ++i)
+            std::fill(have(i), have(i) + w, kBlankCell);
+    }
+    return true;
 }
 
 void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)

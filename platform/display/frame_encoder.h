@@ -7,7 +7,9 @@
 // the frame follows the one encoded last. Text that moved sideways within a row (a character
 // typed or deleted before the rest of a line, the view scrolled sideways) is moved in the
 // terminal by inserting or deleting characters (ICH, DCH), and blanks to the end of a row are
-// erased (EL), so the bytes follow what changed, not how far it reaches.
+// erased (EL), so the bytes follow what changed, not how far it reaches. Rows that moved up
+// or down (the view scrolled by a line or a few) are moved in the terminal too, inside a
+// scroll region, by line feeds at its bottom or reverse index at its top.
 //
 // The cell writer is the last guard before the terminal: it never writes a C0 or C1
 // control, DEL, or any character that GlyphOf would not draw as itself (those become '?'),
@@ -56,6 +58,10 @@ private:
     // Moves the row's cells from `first` sideways in the terminal when that saves writing
     // most of the `span` changed cells after it; returns whether it did.
     bool shiftRow(const CellScreen& frame, int y, int first, int span, std::string& out);
+    // Moves rows [top, bottom) up or down in the terminal when the frame shows most of the
+    // rows shown there before, shifted, and that saves more than it costs; returns whether
+    // it did.
+    bool scrollBand(const CellScreen& frame, int top, int bottom, std::string& out);
     void writeCell(const CellScreen& frame, int x, int y, int span, std::string& out);
     void moveTo(const CellScreen& frame, int x, int y, std::string& out);
     void setStyle(Style style, std::string& out);

@@ -1,8 +1,8 @@
 // libFuzzer target for the frame encoder, the last guard between content and the terminal:
 // the input builds a run of frames (cells with any code point at all, marks, widths that
-// may contradict the character, styles, rows shifted sideways, the caret, resizes, a
-// terminal whose contents were lost), each encoded against the one before and fed to
-// libvterm. Checks after every frame:
+// may contradict the character, styles, rows shifted sideways, rows moved up and down,
+// the caret, resizes, a terminal whose contents were lost), each encoded against the one
+// before and fed to libvterm. Checks after every frame:
 //   - the bytes hold only text and the encoder's own sequences (no OSC, DCS, APC, PM, SOS,
 //     no other ESC sequence, no C0 or C1 control, no DEL, valid UTF-8), and only ASCII for
 //     an ASCII terminal;
@@ -11,6 +11,7 @@
 //     character before it took another number of cells than the frame gave it (characters
 //     whose width libvterm's table gives otherwise than the platform's are left out);
 //   - the terminal's cursor stands on the caret when the caret is shown.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -144,6 +145,31 @@ void Put(Run& run, Input& in, uint8_t op)
 
 // Shifts the rest of a row right (blanks come in) or left, as typing or deleting in a line
 // does, so the encoder's character insertion and deletion are used.
+// Rows [top, bottom) moved up or down by n, as a view scrolls, with the last column left
+// where it was (a scroll bar) and the rows brought in blank.
+void MoveRows(Run& run, Input& in)
+{
+    CellScreen& f = run.frame;
+    int top = in.next() % f.height();
+    int bottom = top + 1 + in.next() % (f.height() - top);
+    int n = 1 + in.next() % 8;
+    bool down = (n & 1) != 0;
+    int columns = std::max(1, f.width() - 1);
+    std::vector<Cell> band(size_t(f.width()) * size_t(bottom - top));
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < f.width(); ++x)
+            band[size_t(y - top) * size_t(f.width()) + size_t(x)] = f.at(x, y);
+    for (int y = top; y < bottom; ++y) {
+        int from = down ? y - n : y + n;
+        for (int x = 0; x < columns; ++x)
+            f.at(x, y) = (from >= top && from < bottom) ? band[size_t(from - top) * size_t(f.width()) + size_t(x)] : Cell{};
+        // A wide character cut by the fixed column is cut as the canvas would.
+        if (columns < f.width() && f.at(columns - 1, y).width == 2)
+            f.at(columns - 1, y) = Cell{};
+        Touch(run, y);
+    }
+}
+
 void Shift(Run& run, Input& in)
 {
     CellScreen& f = run.frame;
@@ -287,7 +313,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Put(run, in, op);
             break;
         case 3:
-            Shift(run, in);
+            if (op & 8)
+                MoveRows(run, in);
+            else
+                Shift(run, in);
             break;
         case 4: {  // a style over part of a row
             int y = in.next() % run.frame.height();

@@ -80,8 +80,12 @@ std::string ForeignControl(std::string_view out)
     for (size_t i = 0; i < out.size();) {
         unsigned char b = static_cast<unsigned char>(out[i]);
         if (b == 0x1B) {
+            if (i + 1 < out.size() && out[i + 1] == 'M') {  // reverse index: scrolls a region down
+                i += 2;
+                continue;
+            }
             if (i + 1 >= out.size() || out[i + 1] != '[')
-                return at("an ESC sequence other than CSI", i);
+                return at("an ESC sequence other than CSI or reverse index", i);
             size_t j = i + 2;
             bool privateMode = j < out.size() && out[j] == '?';
             if (privateMode)
@@ -92,7 +96,7 @@ std::string ForeignControl(std::string_view out)
                 return at("an unfinished CSI", i);
             char final = out[j];
             bool ok = privateMode ? (final == 'h' || final == 'l')
-                                  : std::strchr("HJmABCDK@P", final) != nullptr && final != '\0';
+                                  : std::strchr("HJmABCDK@Pr", final) != nullptr && final != '\0';
             if (!ok)
                 return at("a CSI the backend does not send", i);
             i = j + 1;

@@ -180,15 +180,9 @@ public:
                 put(frame, x, y);
             break;
         }
-        case 2: {
-            // Scroll: every row takes the one below it; a new bottom row.
-            for (int y = 0; y + 1 < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    frame.at(x, y) = frame.at(x, y + 1);
-            for (int x = 0; x < w; ++x)
-                put(frame, x, h - 1);
+        case 2:
+            moveRows(frame);
             break;
-        }
         case 3: {
             Style s = style();
             int y = int(rng_() % unsigned(h));
@@ -222,15 +216,7 @@ public:
             int from = right ? i - n : i + n;
             moved[size_t(i)] = (from >= x && from < w) ? row[size_t(from)] : Cell{};
         }
-        for (int i = 0; i < w; ++i) {
-            Cell& c = moved[size_t(i)];
-            bool orphan = c.width == 0 && (i == 0 || moved[size_t(i - 1)].width != 2);
-            bool cut = c.width == 2 && (i + 1 >= w || moved[size_t(i + 1)].width != 0);
-            if (orphan || cut)
-                c = Cell{};
-        }
-        for (int i = 0; i < w; ++i)
-            frame.at(i, y) = moved[size_t(i)];
+        setRow(frame, y, moved);
         // The cells that came in get new text.
         int from = right ? x : std::max(x, w - n);
         int to = right ? std::min(w, x + n) : w;
@@ -239,7 +225,48 @@ public:
                 put(frame, i, y);
     }
 
+    // Scrolling: the rows of a band move up or down a few lines, except the last column
+    // (a scroll bar), and the lines brought in get new text.
+    void moveRows(CellScreen& frame)
+    {
+        int w = frame.width();
+        int h = frame.height();
+        int top = int(rng_() % unsigned(h));
+        int bottom = top + 1 + int(rng_() % unsigned(h - top));
+        int n = 1 + int(rng_() % 3);
+        bool down = rng_() % 2 == 0;
+        int columns = w > 1 ? w - 1 : w;
+        CellScreen before = frame;
+        for (int y = top; y < bottom; ++y) {
+            int from = down ? y - n : y + n;
+            std::vector<Cell> row(static_cast<size_t>(w));
+            for (int x = 0; x < w; ++x)
+                row[size_t(x)] = (x < columns && from >= top && from < bottom) ? before.at(x, from) : before.at(x, y);
+            setRow(frame, y, row);
+            if (from < top || from >= bottom)
+                for (int x = 0; x < columns; ++x)
+                    if (frame.at(x, y).width != 0 || x == 0)
+                        put(frame, x, y);
+        }
+    }
+
 private:
+    // Writes a row whose cells were moved: a wide character cut from its continuation, or
+    // a continuation cut from its character, becomes a space first.
+    static void setRow(CellScreen& frame, int y, std::vector<Cell>& row)
+    {
+        int w = frame.width();
+        for (int i = 0; i < w; ++i) {
+            Cell& c = row[size_t(i)];
+            bool orphan = c.width == 0 && (i == 0 || row[size_t(i - 1)].width != 2);
+            bool cut = c.width == 2 && (i + 1 >= w || row[size_t(i + 1)].width != 0);
+            if (orphan || cut)
+                c = Cell{};
+        }
+        for (int i = 0; i < w; ++i)
+            frame.at(i, y) = row[size_t(i)];
+    }
+
     // Before (x, y) is overwritten: a wide character it belongs to becomes a space.
     void unhook(CellScreen& frame, int x, int y)
     {
@@ -268,6 +295,7 @@ struct Size {
 TEST(FrameEncoderTest, RandomUpdatesShowTheFrame)
 {
     const Size sizes[] = {{80, 24}, {13, 5}, {1, 1}, {2, 3}, {250, 3}};
+    int scrolled = 0;  // frames that moved rows in a scroll region
     for (unsigned seed = 1; seed <= 4; ++seed) {
         for (Size size : sizes) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(size.width) + "x" +
@@ -278,9 +306,14 @@ TEST(FrameEncoderTest, RandomUpdatesShowTheFrame)
             VtermEmulator emu(size.width, size.height);
             FrameEncoder encoder;
             for (int step = 0; step < 300; ++step) {
+                // Every frame follows the one before and names every row changed, so rows
+                // that moved up or down may be scrolled.
+                frame.serial = uint64_t(step + 1);
+                frame.changedRows = {{0, frame.height()}};
                 std::string bytes;
                 encoder.encode(frame, bytes);
                 emu.feed(bytes);
+                scrolled += bytes.find("\x1b[r") != std::string::npos;
                 ASSERT_EQ(tavro_test::ForeignControl(bytes), "") << "step " << step;
                 ASSERT_EQ(Difference(frame, emu), "") << "step " << step;
                 ASSERT_EQ(encoder.shown(), frame);
@@ -300,6 +333,7 @@ TEST(FrameEncoderTest, RandomUpdatesShowTheFrame)
             }
         }
     }
+    EXPECT_GT(scrolled, 20) << "rows moved up and down were never scrolled";
 }
 
 TEST(FrameEncoderTest, UnchangedFrameSendsNothing)
@@ -526,6 +560,56 @@ TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
 }
 
 }  // namespace
+
+// A view scrolled by a few lines moves its rows in the terminal (a scroll region) and
+// writes only the lines brought in. The bar above, the line below and the scroll bar's
+// column stay.
+TEST(FrameEncoderTest, RowsMovedUpOrDownAreScrolledNotRewritten)
+{
+    // Row 0 a bar; rows 1..22 lines of text, with a scroll bar in the last column; row 23 a
+    // bottom line. `first` is the text line shown on row 1.
+    auto screen = [](int first) {
+        CellScreen f(80, 24);
+        for (int x = 0; x < 80; ++x) {
+            f.at(x, 0).ch = x % 7 == 0 ? U'F' : U'-';
+            f.at(x, 23).ch = U'=';
+        }
+        for (int y = 1; y < 23; ++y) {
+            int line = first + y;
+            for (int x = 0; x < 79; ++x)
+                f.at(x, y).ch = char32_t('a' + (line * 7 + x) % 26);
+            f.at(5, y).style.attr = line % 3 == 0 ? Attr::Bold : Attr::None;
+            f.at(79, y).ch = U'|';
+        }
+        f.caret = CaretPos{true, 3, 5};
+        return f;
+    };
+    struct Case {
+        const char* name;
+        int shift;  // lines the text moves up (negative: down)
+    };
+    const Case cases[] = {{"a line down the text", 1}, {"a line back", -1}, {"a wheel's three lines", 3},
+                          {"three back", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen before = screen(100);
+        CellScreen after = screen(100 + c.shift);
+        before.serial = 1;
+        after.serial = 2;
+        after.changedRows = {{1, 23}};
+        FrameEncoder encoder;
+        VtermEmulator emu(80, 24);
+        std::string bytes;
+        encoder.encode(before, bytes);
+        emu.feed(bytes);
+        bytes.clear();
+        encoder.encode(after, bytes);
+        emu.feed(bytes);
+        EXPECT_EQ(Difference(after, emu), "");
+        EXPECT_LE(bytes.size(), size_t(60 + 90 * std::abs(c.shift))) << bytes.size() << " bytes";
+        EXPECT_EQ(tavro_test::ForeignControl(bytes), "");
+    }
+}
 
 // A frame from the compositor names the rows it changed since the frame before it; only
 // those are compared. A frame that does not follow the one shown (one was skipped, or the
