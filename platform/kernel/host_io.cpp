@@ -3,8 +3,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/random.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <array>
@@ -130,7 +130,8 @@ int CreateTemporary(const std::string& folder, std::string& tempPath)
     tempPath.clear();
     // An unnamed file is named later through /proc; without /proc it could not be.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        int fd = Guarded(FileOp::Create, [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+        int fd = Guarded(FileOp::Create,
+                         [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
         // Refusals of the folder itself stand; a file system without unnamed files (or an
         // older kernel) gets a named one instead.
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))

@@ -162,7 +162,8 @@ void MoveRows(Run& run, Input& in)
     for (int y = top; y < bottom; ++y) {
         int from = down ? y - n : y + n;
         for (int x = 0; x < columns; ++x)
-            f.at(x, y) = (from >= top && from < bottom) ? band[size_t(from - top) * size_t(f.width()) + size_t(x)] : Cell{};
+            f.at(x, y) =
+                (from >= top && from < bottom) ? band[size_t(from - top) * size_t(f.width()) + size_t(x)] : Cell{};
         // A wide character cut by the fixed column is cut as the canvas would.
         if (columns < f.width() && f.at(columns - 1, y).width == 2)
             f.at(columns - 1, y) = Cell{};
