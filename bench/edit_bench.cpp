@@ -6,12 +6,8 @@
 
 #include <string>
 
-#include <windows.h>
-
-#include "controls/edit_control.h"
-#include "display/memory_display.h"
+#include "bench_screen.h"
 #include "user/clipboard.h"
-#include "user/window.h"
 
 using namespace platform;
 
@@ -30,63 +26,10 @@ std::u16string Document(size_t size, int shape)
     return s;
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND)
-        return 0;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // An 80 x 24 terminal whose whole screen is the text view, as in the editor.
-class View {
+class View : public tavro_bench::BenchScreen {
 public:
-    View()
-    {
-        ResetWindowManager();
-        SetDisplay(&display_);
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.lpszClassName = u"BenchHost";
-        RegisterClassW(&wc);
-        host_ = CreateWindowExW(0, u"BenchHost", nullptr, WS_VISIBLE, 0, 0, 80, 24, nullptr, nullptr,
-                                ProgramInstance(), nullptr);
-        edit_ = CreateWindowExW(0, u"edit", nullptr,
-                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                                0, 0, 80, 24, host_, reinterpret_cast<HMENU>(1), ProgramInstance(), nullptr);
-        SetFocus(edit_);
-        send(EM_LIMITTEXT, 0);
-    }
-    ~View()
-    {
-        DestroyWindow(host_);
-        SetDisplay(nullptr);
-        ResetWindowManager();
-    }
-
-    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return SendMessageW(edit_, message, wParam, lParam);
-    }
-    void setText(const std::u16string& s)
-    {
-        send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
-        frame();
-    }
-    // A key as the message loop delivers it: the key-down, then its character.
-    void key(UINT vk, WCHAR ch = 0)
-    {
-        send(WM_KEYDOWN, vk, 1);
-        if (ch)
-            send(WM_CHAR, ch, 1);
-    }
-    void frame() { benchmark::DoNotOptimize(ComposeFrame()); }
-    EditControl& state() { return *GetWindowState<EditControl>(edit_); }
-
-private:
-    MemoryDisplay display_{80, 24};
-    HWND host_ = nullptr;
-    HWND edit_ = nullptr;
+    View() : BenchScreen(80, 24, {}) {}
 };
 
 void Sizes(benchmark::internal::Benchmark* b)

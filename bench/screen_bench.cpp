@@ -10,13 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include <commctrl.h>
-#include <windows.h>
-
-#include "controls/edit_control.h"
-#include "display/frame_encoder.h"
-#include "display/memory_display.h"
-#include "user/window.h"
+#include "bench_screen.h"
 
 using namespace platform;
 
@@ -25,7 +19,8 @@ namespace {
 // The text view holds at most this many units.
 constexpr size_t kCapacity = 64000;
 
-// count lines, each different, of 79 letters or as many as fit in the view's capacity.
+// count lines of 79 letters, or as many as fit in the view's capacity; a line's letters
+// repeat every 26 lines.
 std::u16string Lines(size_t count)
 {
     size_t letters = std::min<size_t>(79, kCapacity / count - 1);
@@ -39,68 +34,10 @@ std::u16string Lines(size_t count)
     return s;
 }
 
-LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND)
-        return 0;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The editor's windows on a terminal of the given size, with a terminal's frame encoder.
-class Screen {
+// The editor's screen on a terminal of the given size, its frames encoded.
+class Screen : public tavro_bench::BenchScreen {
 public:
-    Screen(int width, int height) : display_(width, height)
-    {
-        ResetWindowManager();
-        SetDisplay(&display_);
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = MainProc;
-        wc.lpszClassName = u"BenchMain";
-        RegisterClassW(&wc);
-        main_ = CreateWindowExW(0, u"BenchMain", nullptr, WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
-                                ProgramInstance(), nullptr);
-        HWND bar = CommandBar_Create(ProgramInstance(), main_, 1);
-        CommandBar_InsertMenubarEx(bar, ProgramInstance(), const_cast<LPWSTR>(u"Tavro"), 0);
-        CommandBar_AddAdornments(bar, 0, 0);
-        edit_ = CreateWindowExW(0, u"edit", nullptr,
-                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                                0, 1, width, height - 1, main_, reinterpret_cast<HMENU>(2), ProgramInstance(),
-                                nullptr);
-        SetFocus(edit_);
-        SendMessageW(edit_, EM_LIMITTEXT, 0, 0);
-    }
-    ~Screen()
-    {
-        DestroyWindow(main_);
-        SetDisplay(nullptr);
-        ResetWindowManager();
-    }
-
-    void setText(const std::u16string& s)
-    {
-        SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
-        frame();
-    }
-    void key(UINT vk) { SendMessageW(edit_, WM_KEYDOWN, vk, 1); }
-    // A frame as the message loop makes one: composed, then encoded; returns its bytes.
-    size_t frame()
-    {
-        out_.clear();
-        encoder_.encode(ComposeFrame(), out_);
-        benchmark::DoNotOptimize(out_.data());
-        return out_.size();
-    }
-    void invalidateTerminal() { encoder_.invalidate(); }
-    EditControl& state() { return *GetWindowState<EditControl>(edit_); }
-    HWND edit() const { return edit_; }
-
-private:
-    MemoryDisplay display_;
-    FrameEncoder encoder_;
-    std::string out_;
-    HWND main_ = nullptr;
-    HWND edit_ = nullptr;
+    Screen(int width, int height) : BenchScreen(width, height, {.menuBar = true, .encoded = true}) {}
 };
 
 void BM_FullScreenRedraw(benchmark::State& state)
