@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_screen.h"
+#include "controls/edit_undo.h"
 #include "user/clipboard.h"
 
 using namespace platform;
@@ -39,6 +40,25 @@ void Sizes(benchmark::internal::Benchmark* b)
             b->Args({size, shape});
     b->ArgNames({"chars", "one_line"});
 }
+
+// One typed word recorded as a step of its own, into an empty history and into one already
+// at its memory budget, where each new step drops the oldest: both should cost the same.
+void BM_UndoStep(benchmark::State& state)
+{
+    UndoHistory history;
+    auto step = [] { return UndoStep{0, u"", u"word", {}, {4, 4}}; };
+    if (state.range(0)) {
+        while (history.bytes() + step().bytes() <= UndoHistory::kBudgetBytes)
+            history.record(step(), Grouping::Separate);
+    }
+    for (auto _ : state) {
+        history.record(step(), Grouping::Separate);
+        if (!state.range(0) && history.undoDepth() > 1000)
+            history.clear();
+    }
+    state.counters["steps_kept"] = double(history.undoDepth());
+}
+BENCHMARK(BM_UndoStep)->Arg(0)->Arg(1)->ArgName("at_budget");
 
 // A keystroke at the start of the text: typing and Backspace in turn.
 void BM_KeystrokeAtStart(benchmark::State& state)

@@ -9,7 +9,7 @@ bool UndoHistory::merge(const UndoStep& step)
         return false;
     UndoStep& last = undo_.back();
     size_t lastEnd = last.pos + last.inserted.size();
-    size_t before = last.units();
+    size_t before = last.bytes();
     if (step.removed.empty() && !step.inserted.empty()) {
         // Typing on at the end of what the step inserted.
         if (step.pos != lastEnd)
@@ -34,9 +34,10 @@ bool UndoHistory::merge(const UndoStep& step)
         return false;
     }
     last.after = step.after;
-    units_ = units_ - before + last.units();
+    bytes_ = bytes_ - before + last.bytes();
     // Typing that was all taken back again leaves nothing to undo.
     if (last.removed.empty() && last.inserted.empty()) {
+        bytes_ -= last.bytes();
         undo_.pop_back();
         open_ = false;
     }
@@ -48,28 +49,22 @@ void UndoHistory::record(UndoStep step, Grouping grouping)
     bool join = grouping == Grouping::Typing && redo_.empty();
     if (!(join && merge(step))) {
         undo_.push_back(std::move(step));
-        units_ += undo_.back().units();
+        bytes_ += undo_.back().bytes();
         open_ = grouping == Grouping::Typing;
     }
     for (const UndoStep& s : redo_)
-        units_ -= s.units();
+        bytes_ -= s.bytes();
     redo_.clear();
     trim();
 }
 
 void UndoHistory::trim()
 {
-    size_t drop = 0;
-    size_t units = units_;
     // The newest step stays even when it alone exceeds the budget: its size is bounded
     // by the text's, and losing it would make the last edit impossible to undo.
-    while (undo_.size() - drop > 1 && (undo_.size() - drop > maxSteps_ || units > budget_)) {
-        units -= undo_[drop].units();
-        ++drop;
-    }
-    if (drop) {
-        undo_.erase(undo_.begin(), undo_.begin() + std::ptrdiff_t(drop));
-        units_ = units;
+    while (undo_.size() > 1 && bytes_ > budget_) {
+        bytes_ -= undo_.front().bytes();
+        undo_.pop_front();
     }
 }
 
@@ -77,7 +72,7 @@ void UndoHistory::clear()
 {
     undo_.clear();
     redo_.clear();
-    units_ = 0;
+    bytes_ = 0;
     open_ = false;
 }
 

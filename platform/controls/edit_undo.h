@@ -1,10 +1,11 @@
 // The edit control's undo history: each step is one replacement of text at a position,
 // with the selection before and after it. Consecutive typing joins one open step; the
-// history keeps a bounded number of steps and code units, dropping the oldest first.
+// history keeps every step that fits a fixed memory budget, dropping the oldest first.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct UndoStep {
     Selection before;
     Selection after;
     size_t units() const { return removed.size() + inserted.size(); }
+    // What the step costs the history: the record and the text it holds.
+    size_t bytes() const { return sizeof(UndoStep) + units() * sizeof(char16_t); }
 };
 
 enum class Grouping {
@@ -36,13 +39,11 @@ enum class Grouping {
 
 class UndoHistory {
 public:
-    static constexpr size_t kMaxSteps = 200;
-    static constexpr size_t kBudgetUnits = size_t(1) << 20;  // 2 MB of text in all
+    // 4 MiB: some 40,000 typed words, or a 64,000-character text replaced whole 30 times,
+    // while a history that is never filled costs nothing.
+    static constexpr size_t kBudgetBytes = size_t(4) << 20;
 
-    explicit UndoHistory(size_t maxSteps = kMaxSteps, size_t budgetUnits = kBudgetUnits)
-        : maxSteps_(maxSteps), budget_(budgetUnits)
-    {
-    }
+    explicit UndoHistory(size_t budgetBytes = kBudgetBytes) : budget_(budgetBytes) {}
 
     // Records an edit already made to the text and forgets what could be redone.
     // Strong guarantee: when memory runs out nothing has changed (the caller, whose text
@@ -70,9 +71,15 @@ public:
     template <class Apply>
     void redo(Apply&& apply)
     {
-        undo_.reserve(undo_.size() + 1);
-        apply(redo_.back());
-        undo_.push_back(std::move(redo_.back()));
+        // The deque cannot reserve: its new slot is made before the text changes.
+        undo_.emplace_back();
+        try {
+            apply(redo_.back());
+        } catch (...) {
+            undo_.pop_back();
+            throw;
+        }
+        undo_.back() = std::move(redo_.back());
         redo_.pop_back();
         open_ = false;
     }
@@ -81,17 +88,16 @@ public:
 
     size_t undoDepth() const { return undo_.size(); }
     size_t redoDepth() const { return redo_.size(); }
-    size_t units() const { return units_; }  // code units held by every step
+    size_t bytes() const { return bytes_; }  // what every step held costs, as UndoStep::bytes
 
 private:
     bool merge(const UndoStep& step);
     void trim();
 
-    size_t maxSteps_;
     size_t budget_;
-    std::vector<UndoStep> undo_;  // oldest first
+    std::deque<UndoStep> undo_;   // oldest first, dropped from the front when over budget
     std::vector<UndoStep> redo_;  // the next to redo last
-    size_t units_ = 0;
+    size_t bytes_ = 0;
     bool open_ = false;
 };
 

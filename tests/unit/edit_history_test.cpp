@@ -166,6 +166,29 @@ TEST(EditHistoryTest, ManyLevels)
     EXPECT_EQ(UndoAll(host), expect);
 }
 
+TEST(EditHistoryTest, ALargeTextUndoesToItsOpeningStateAfterThousandsOfEdits)
+{
+    std::u16string start;
+    while (start.size() < 60000)
+        start += u"The quick brown fox jumps over the lazy dog, line after line.\r\n";
+    EditHost host;
+    host.send(EM_LIMITTEXT, 64000);  // the editor's own limit
+    host.setText(start);
+    const int edits = 3000;
+    for (int i = 0; i < edits; ++i) {
+        Type(host, u"x");
+        host.session().key(VK_DOWN);  // a caret move: each letter is its own step
+    }
+    ASSERT_EQ(host.text().size(), start.size() + edits);
+    int undone = 0;
+    while (CanUndo(host) && undone <= edits) {
+        host.send(WM_UNDO);
+        ++undone;
+    }
+    EXPECT_EQ(undone, edits);
+    EXPECT_EQ(host.text(), start);
+}
+
 TEST(EditHistoryTest, TerminalPasteIsOneStepWithTheTextsLineEnds)
 {
     struct Row {

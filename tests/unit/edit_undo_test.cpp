@@ -93,28 +93,64 @@ TEST(EditUndoTest, NewEditForgetsRedo)
     EXPECT_EQ(h.undoDepth(), 2u);
 }
 
-TEST(EditUndoTest, BoundedBySteps)
+TEST(EditUndoTest, KeepsEveryStepThatFitsTheBudget)
 {
-    UndoHistory h(5, 1000);
+    // Thousands of single edits, each its own step, all within the budget: every one of
+    // them can be undone, back to the empty text.
+    UndoHistory h;
     std::u16string s;
-    for (int i = 0; i < 20; ++i)
-        Edit(s, h, s.size(), 0, u"x", Grouping::Separate);
-    EXPECT_EQ(h.undoDepth(), 5u);
-    EXPECT_EQ(h.units(), 5u);
+    for (int i = 0; i < 5000; ++i) {
+        h.closeGroup();
+        Edit(s, h, s.size(), 0, u"x", Grouping::Typing);
+    }
+    EXPECT_EQ(h.undoDepth(), 5000u);
+    while (h.canUndo())
+        h.undo([&](const UndoStep& step) { Replay(s, step, true); });
+    EXPECT_EQ(s, u"");
 }
 
-TEST(EditUndoTest, BoundedByUnitsKeepingTheNewestStep)
+TEST(EditUndoTest, BoundedByBytesKeepingTheNewestStep)
 {
-    UndoHistory h(100, 50);
+    const size_t step = UndoStep{0, u"", std::u16string(20, u'x'), {}, {}}.bytes();
+    UndoHistory h(3 * step);
     std::u16string s;
     for (int i = 0; i < 10; ++i)
         Edit(s, h, s.size(), 0, std::u16string(20, u'x'), Grouping::Separate);
-    EXPECT_LE(h.units(), 50u);
-    EXPECT_EQ(h.undoDepth(), 2u);
+    EXPECT_EQ(h.undoDepth(), 3u);
+    EXPECT_EQ(h.bytes(), 3 * step);
+    // The oldest steps went: undoing all that is kept leaves the first seven edits.
+    while (h.canUndo())
+        h.undo([&](const UndoStep& st) { Replay(s, st, true); });
+    EXPECT_EQ(s, std::u16string(140, u'x'));
     // A single step beyond the budget is kept: the last edit can always be undone.
     Edit(s, h, 0, s.size(), u"", Grouping::Separate);
     EXPECT_EQ(h.undoDepth(), 1u);
     EXPECT_TRUE(h.canUndo());
+}
+
+TEST(EditUndoTest, BytesFollowMergesRedoAndClear)
+{
+    UndoHistory h;
+    std::u16string s;
+    auto sum = [&] {
+        size_t total = 0;
+        for (UndoHistory copy = h; copy.canUndo();)
+            copy.undo([&](const UndoStep& st) { total += st.bytes(); });
+        return total;
+    };
+    Edit(s, h, 0, 0, u"ab", Grouping::Typing);
+    Edit(s, h, 2, 0, u"c", Grouping::Typing);   // joins the open step
+    Edit(s, h, 2, 1, u"", Grouping::Typing);    // Backspace within it
+    Edit(s, h, 0, 0, u"zz", Grouping::Separate);
+    EXPECT_EQ(h.bytes(), sum());
+    h.undo([&](const UndoStep& st) { Replay(s, st, true); });
+    Edit(s, h, 0, 0, u"q", Grouping::Separate);  // forgets the step to redo
+    EXPECT_EQ(h.bytes(), sum());
+    Edit(s, h, 1, 0, u"r", Grouping::Typing);
+    Edit(s, h, 1, 1, u"", Grouping::Typing);     // typing taken back: the step goes
+    EXPECT_EQ(h.bytes(), sum());
+    h.clear();
+    EXPECT_EQ(h.bytes(), 0u);
 }
 
 TEST(EditUndoTest, FailedApplyLeavesTheHistoryAlone)
