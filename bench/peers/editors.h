@@ -28,14 +28,18 @@ struct Editor {
     Role role = Role::Peer;
     std::vector<std::string> command;  // program and fixed arguments; the file goes last
     std::string beginTyping;           // keys that start inserting text ("i" in vim)
+    // For an editor that leaves the terminal's cursor away from its caret: the status-line
+    // label before the caret's column (1-based), as in "C: 4 ". An echo is then seen when
+    // the status line shows the column after the key just typed.
+    std::string caretColumn;
     std::vector<QuitStep> quit;
     std::vector<Prompt> prompts;
     std::vector<std::string> valgrindEnv;  // extra "NAME=value" when run under valgrind
     std::string version;
 };
 
-// The candidates in report order: tavro (at `tavroBinary`), nano, vim, micro, mg, and the
-// baseline `head`. Each entry says whether it was found; `missing` collects why not.
+// The candidates in report order: tavro (at `tavroBinary`), nano, vim, micro, mg, tilde,
+// mcedit, ne, jed, dte, and the baseline `head`. Each entry says whether it was found; `missing` collects why not.
 struct Lineup {
     std::vector<Editor> editors;
     std::vector<std::string> missing;

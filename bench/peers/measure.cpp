@@ -170,9 +170,12 @@ bool StepBack(const PtyScreen& screen, CursorPos& p)
 
 // The key just typed stands left of the cursor, and left of it (if a letter is there) the
 // key before: the typed letters are contiguous at the start of the first line, whether the
-// editor wraps the line, scrolls it, or shows a gutter or marker in front of it.
-bool EchoShown(const PtyScreen& screen, int i)
+// editor wraps the line, scrolls it, or shows a gutter or marker in front of it. Where the
+// editor parks the cursor elsewhere, its status line shows the caret's new column.
+bool EchoShown(const PtyScreen& screen, const Editor& editor, int i)
 {
+    if (!editor.caretColumn.empty())
+        return screen.Contains(editor.caretColumn + std::to_string(i + 2) + " ");
     CursorPos p = screen.Cursor();
     if (!StepBack(screen, p) || screen.CellChar(p.row, p.col) != static_cast<char32_t>(KeyAt(i)))
         return false;
@@ -201,7 +204,7 @@ bool TypeKeys(PtyScreen& screen, const Editor& editor, const Settings& settings,
         auto sent = Clock::now();
         screen.Send(std::string(1, KeyAt(i)));
         auto echoed = screen.WaitUntil(
-            [&] { return screen.BytesOut() != before && EchoShown(screen, i); }, limits.echo);
+            [&] { return screen.BytesOut() != before && EchoShown(screen, editor, i); }, limits.echo);
         if (!echoed) {
             error = "no echo for key " + std::to_string(i + 1) + " ('" + KeyAt(i) + "')";
             return false;

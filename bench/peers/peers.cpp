@@ -1,7 +1,7 @@
-// tavro_peers: runs tavro, nano, vim, micro and mg side by side in pseudo-terminals and
-// writes bench/results/peers.md. Usage: tavro_peers [--runs N] [--only a,b] [--out FILE]
-// [--tavro PATH] [--no-instructions] [--instructions-only] [--idle SECONDS] [--keys N]
-// [--probe EDITOR] [--callgrind EDITOR]
+// tavro_peers: runs tavro, nano, vim, micro, mg, tilde, mcedit, ne, jed and dte side by side
+// in pseudo-terminals and writes bench/results/peers.md. Usage: tavro_peers [--runs N]
+// [--only a,b] [--out FILE] [--tavro PATH] [--no-instructions] [--instructions-only]
+// [--idle SECONDS] [--keys N] [--probe EDITOR] [--callgrind EDITOR]
 #include "measure.h"
 #include "report.h"
 
