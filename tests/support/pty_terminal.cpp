@@ -96,7 +96,8 @@ std::string ForeignControl(std::string_view out)
             if (j >= out.size())
                 return at("an unfinished CSI", i);
             char final = out[j];
-            bool ok = privateMode ? std::strchr("hlsr", final) != nullptr && final != '\0'  // set, reset, save, restore
+            // A private mode is set, reset, saved or restored.
+            bool ok = privateMode ? std::strchr("hlsr", final) != nullptr && final != '\0'
                                   : std::strchr("HJmABCDK@Pr", final) != nullptr && final != '\0';
             if (!ok)
                 return at("a CSI the backend does not send", i);
