@@ -33,6 +33,40 @@ size_t SkipOverLong(std::string_view in, size_t from)
     return Between(uint8_t(in[k]), 0x40, 0x7E) ? k + 1 : k;
 }
 
+// Where the parts of a CSI or SS3 sequence end. ECMA-48 orders them parameter bytes
+// (0x30..0x3F), intermediate bytes (0x20..0x2F), final byte (0x40..0x7E); a sequence that
+// mixes the first two is malformed but still runs to its final byte and is dropped there,
+// so none of its bytes become text.
+struct SequenceBody {
+    size_t paramsEnd = 0;  // the end of the leading parameter bytes
+    size_t finalAt = 0;  // the first byte that is neither: the final byte, or in.size()
+    bool wellFormed = true;  // no parameter byte after an intermediate one
+};
+
+// rxvt ends a Shift+key with '$', in ECMA-48 terms an intermediate byte.
+enum class DollarEnds { Never, IfPlainParameters };
+
+SequenceBody ScanBody(std::string_view in, size_t start, DollarEnds dollar)
+{
+    SequenceBody body;
+    size_t j = start;
+    while (j < in.size() && Between(uint8_t(in[j]), 0x30, 0x3F))
+        ++j;
+    body.paramsEnd = j;
+    bool privateForm = j > start && Between(uint8_t(in[start]), '<', '?');
+    if (dollar == DollarEnds::IfPlainParameters && !privateForm && j < in.size() && in[j] == '$') {
+        body.finalAt = j;
+        return body;
+    }
+    while (j < in.size() && Between(uint8_t(in[j]), 0x20, 0x3F)) {
+        if (Between(uint8_t(in[j]), 0x30, 0x3F))
+            body.wellFormed = false;
+        ++j;
+    }
+    body.finalAt = j;
+    return body;
+}
+
 // Parameters of a control sequence: up to 8, each with up to 4 ':' sub-parameters.
 struct CsiParams {
     static constexpr int kMax = 8;
@@ -288,14 +322,8 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
     if (first == 'M')
         return parseX10Mouse(in, start + 1, out);
 
-    size_t j = start;
-    while (j < in.size() && Between(uint8_t(in[j]), 0x30, 0x3F))
-        ++j;
-    size_t paramsEnd = j;
-    bool privateForm = paramsEnd > start && Between(uint8_t(in[start]), '<', '?');
-    // rxvt ends Shift+key with '$' (an intermediate byte in ECMA-48 terms).
-    while (j < in.size() && Between(uint8_t(in[j]), 0x20, 0x2F) && !(in[j] == '$' && !privateForm))
-        ++j;
+    SequenceBody body = ScanBody(in, start, DollarEnds::IfPlainParameters);
+    size_t j = body.finalAt;
     if (j > kMaxSequenceBytes)
         return SkipOverLong(in, j);
     if (j == in.size())
@@ -303,12 +331,11 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
     unsigned char final = uint8_t(in[j]);
     if (!Between(final, 0x40, 0x7E) && final != '$')
         return j;  // broken off by a byte that belongs to no sequence: drop what came before it
+    size_t used = j + 1;
 
     CsiParams p;
-    std::string_view intermediates = in.substr(paramsEnd, j - paramsEnd);
-    if (!intermediates.empty() || !ParseParams(in.substr(start, paramsEnd - start), p))
-        return j + 1;
-    size_t used = j + 1;
+    if (!body.wellFormed || body.paramsEnd != j || !ParseParams(in.substr(start, j - start), p))
+        return used;  // malformed or with intermediate bytes: no key we know, dropped whole
 
     if (p.prefix == '<') {
         if (p.count == 3 && (final == 'M' || final == 'm'))
@@ -398,18 +425,18 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
 
 size_t InputDecoder::parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out)
 {
-    size_t j = start;
-    while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';'))
-        ++j;
+    SequenceBody body = ScanBody(in, start, DollarEnds::Never);
+    size_t j = body.finalAt;
     if (j > kMaxSequenceBytes)
         return SkipOverLong(in, j);
     if (j == in.size())
         return 0;
     char final = in[j];
-    if (!Between(uint8_t(final), 0x20, 0x7E))
+    if (!Between(uint8_t(final), 0x40, 0x7E))
         return j;
     CsiParams p;
-    ParseParams(in.substr(start, j - start), p);
+    if (!body.wellFormed || body.paramsEnd != j || !ParseParams(in.substr(start, j - start), p) || p.prefix)
+        return j + 1;  // malformed or with intermediate bytes: dropped whole
     // Some terminals put the modifier here: SS3 m X or SS3 1;m X.
     uint8_t mods = uint8_t(ModsFromParam(p.count ? p.get(p.count - 1, 1) : 1) | extraMods);
     if (unsigned vk = LetterKey(final)) {

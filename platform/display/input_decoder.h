@@ -6,7 +6,9 @@
 // Every common encoding is accepted whatever TERM says: CSI and SS3 keys with xterm
 // modifiers, the Linux console's and rxvt's forms, Alt as an ESC prefix, modifyOtherKeys
 // (CSI 27;m;c~), kitty and fixterms CSI u, SGR (1006), urxvt (1015) and X10 mouse.
-// An unknown or malformed sequence is dropped whole: none of its bytes become typed text.
+// An unknown or malformed sequence is dropped whole: none of its bytes become typed text; a
+// CSI or SS3 runs to its final byte (0x40..0x7E) whatever parameter and intermediate bytes
+// come before it, in whatever order.
 // So are control strings (OSC, DCS, APC: terminal replies), whatever their length;
 // ESC ] with nothing after it before the Esc timeout is Alt+] instead.
 #pragma once
@@ -25,7 +27,10 @@ public:
     // A paste's text is kept up to this many bytes; the rest is dropped, and the paste
     // still ends at its closing sequence.
     static constexpr size_t kMaxPasteBytes = size_t(1) << 20;
-    // A sequence longer than this is not one we know: it is skipped to its final byte.
+    // A sequence longer than this is not one we know. No more of it is kept: its bytes are
+    // dropped as they come up to its final byte, a byte no sequence holds (a control
+    // character, which then counts as typed, or UTF-8) or kSequenceTimeoutMs of quiet,
+    // so a runaway sequence cannot hold the input for longer than that.
     static constexpr size_t kMaxSequenceBytes = 256;
     // Quiet after a lone ESC before it counts as the Esc key.
     static constexpr int kEscTimeoutMs = 50;

@@ -125,7 +125,15 @@ std::string TerminalModes::EnterSequence(Options options)
     std::string s = "\x1b[?1049h"  // alternate screen (the user's screen is saved)
                     "\x1b[?7l"     // no auto-wrap: the last column can be written
                     "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // buttons, drag, SGR coordinates
-                    "\x1b[?2004h";  // bracketed paste
+                    "\x1b[?2004h"  // bracketed paste
+                    // Alt+key as ESC and the key, not as the key's byte with its top bit set
+                    // (xterm's default, which a UTF-8 terminal sends as a Latin-1 letter); the
+                    // user's own setting is saved first and given back on leaving.
+                    "\x1b[?1036s\x1b[?1036h"
+                    // Application cursor keys and keypad, as the terminal's description asks
+                    // for: st sends its Delete, Insert and Shift+Home/End as editing keys
+                    // only then, in numeric mode they are screen commands.
+                    "\x1b[?1h\x1b=";
     if (options.focusEvents)
         s += "\x1b[?1004h";
     return s;
@@ -136,7 +144,9 @@ std::string TerminalModes::LeaveSequence(Options options)
     std::string s = "\x1b[?2026l";  // a frame cut short must not hold the screen
     if (options.focusEvents)
         s += "\x1b[?1004l";
-    s += "\x1b[?2004l"
+    s += "\x1b>\x1b[?1l"  // numeric keypad, normal cursor keys
+         "\x1b[?1036l\x1b[?1036r"  // off, then the user's saved setting where the terminal kept it
+         "\x1b[?2004l"
          "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
          "\x1b[0m\x1b[?25h"
          "\x1b[?7h"

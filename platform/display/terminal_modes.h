@@ -1,8 +1,9 @@
 // The terminal's modes as a guard: raw input and the program's screen modes (alternate
-// screen, no auto-wrap, mouse reporting, bracketed paste) while the guard is engaged, and
-// the user's settings and screen back on every way out: the guard's destruction, exit()
-// from anywhere, and a fatal signal (the handler writes a prepared string and restores
-// the saved settings with async-signal-safe calls, then lets the signal take its course).
+// screen, no auto-wrap, mouse reporting, bracketed paste, the key encodings we decode best)
+// while the guard is engaged, and the user's settings and screen back on every way out:
+// the guard's destruction, exit() from anywhere, and a fatal signal (the handler writes a
+// prepared string and restores the saved settings with async-signal-safe calls, then lets
+// the signal take its course).
 #pragma once
 
 #include <termios.h>

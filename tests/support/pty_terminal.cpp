@@ -80,12 +80,13 @@ std::string ForeignControl(std::string_view out)
     for (size_t i = 0; i < out.size();) {
         unsigned char b = static_cast<unsigned char>(out[i]);
         if (b == 0x1B) {
-            if (i + 1 < out.size() && out[i + 1] == 'M') {  // reverse index: scrolls a region down
+            // Reverse index (scrolls a region down); application and numeric keypad.
+            if (i + 1 < out.size() && (out[i + 1] == 'M' || out[i + 1] == '=' || out[i + 1] == '>')) {
                 i += 2;
                 continue;
             }
             if (i + 1 >= out.size() || out[i + 1] != '[')
-                return at("an ESC sequence other than CSI or reverse index", i);
+                return at("an ESC sequence other than CSI, reverse index or keypad mode", i);
             size_t j = i + 2;
             bool privateMode = j < out.size() && out[j] == '?';
             if (privateMode)
@@ -95,7 +96,8 @@ std::string ForeignControl(std::string_view out)
             if (j >= out.size())
                 return at("an unfinished CSI", i);
             char final = out[j];
-            bool ok = privateMode ? (final == 'h' || final == 'l')
+            // A private mode is set, reset, saved or restored.
+            bool ok = privateMode ? std::strchr("hlsr", final) != nullptr && final != '\0'
                                   : std::strchr("HJmABCDK@Pr", final) != nullptr && final != '\0';
             if (!ok)
                 return at("a CSI the backend does not send", i);

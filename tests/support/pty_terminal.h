@@ -132,10 +132,10 @@ private:
 bool SameSettings(const termios& a, const termios& b);
 
 // Checks terminal output for anything but text and the control sequences the display
-// backend itself sends (CSI with final H, J, K, m, A, B, C, D, @, P, r, or ? h / ? l; ESC M;
-// CR, LF): no OSC, DCS, APC, PM or SOS, no other ESC sequence, no other C0 control, no DEL, no C1
-// control (raw or UTF-8 encoded), no invalid UTF-8. Returns "" when clean, or what was
-// found and where.
+// backend itself sends (CSI with final H, J, K, m, A, B, C, D, @, P, r, or ? h / l / s / r;
+// ESC M, ESC =, ESC >; CR, LF): no OSC, DCS, APC, PM or SOS, no other ESC sequence, no
+// other C0 control, no DEL, no C1 control (raw or UTF-8 encoded), no invalid UTF-8.
+// Returns "" when clean, or what was found and where.
 std::string ForeignControl(std::string_view output);
 
 }  // namespace tavro_test

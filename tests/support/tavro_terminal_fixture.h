@@ -100,7 +100,7 @@ protected:
     void expectRestored()
     {
         EXPECT_TRUE(SameSettings(pty_.settingsBefore(), pty_.settingsNow()));
-        for (int mode : {1000, 1002, 1006, 2004, 1049, 2026})
+        for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049, 2026})
             EXPECT_EQ(pty_.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_EQ(pty_.privateMode(7), 1) << "auto-wrap not back on";
         EXPECT_EQ(pty_.privateMode(25), 1) << "cursor not shown";

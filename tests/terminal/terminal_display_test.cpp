@@ -85,7 +85,7 @@ protected:
     void expectRestored()
     {
         EXPECT_TRUE(tavro_test::SameSettings(pty_.settingsBefore(), pty_.settingsNow()));
-        for (int mode : {1000, 1002, 1006, 2004, 1049, 2026})
+        for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049, 2026})
             EXPECT_EQ(pty_.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_EQ(pty_.privateMode(7), 1) << "auto-wrap not back on";
         EXPECT_EQ(pty_.privateMode(25), 1) << "cursor not shown";
@@ -101,7 +101,7 @@ TEST_F(TerminalDisplayTest, StartUpEngagesRawModeAndScreenModes)
 {
     start();
     EXPECT_TRUE(pty_.altScreen());
-    for (int mode : {1049, 1000, 1002, 1006, 2004})
+    for (int mode : {1, 1049, 1000, 1002, 1006, 1036, 2004})
         EXPECT_EQ(pty_.privateMode(mode), 1) << "mode " << mode;
     EXPECT_EQ(pty_.privateMode(7), 0) << "auto-wrap left on";
     termios now = pty_.settingsNow();
@@ -254,7 +254,7 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
         ASSERT_TRUE(status);
         EXPECT_TRUE(EndedBy(*status, row.signal)) << *status;
         EXPECT_TRUE(tavro_test::SameSettings(pty.settingsBefore(), pty.settingsNow()));
-        for (int mode : {1000, 1002, 1006, 2004, 1049})
+        for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049})
             EXPECT_EQ(pty.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_FALSE(pty.altScreen());
     }
