@@ -135,7 +135,8 @@ void InstallEndingHandlers()
     struct sigaction action {};
     action.sa_sigaction = OnEndingSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
+    // A second signal waits until the first has given the whole terminal back.
+    sigfillset(&action.sa_mask);
     for (int sig : kEndingSignals)
         CatchEndingSignal(sig, action);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
@@ -215,6 +216,9 @@ TerminalModes::~TerminalModes()
 
 void TerminalModes::engage()
 {
+    // Armed first: a signal that ends the process between here and the end of the enter
+    // sequence still finds the saved settings to restore.
+    g_restore.engaged = 1;
     tcsetattr(fd_, TCSANOW, &raw_);
     std::string enter = EnterSequence(options_);
     const char* p = enter.data();
@@ -229,7 +233,6 @@ void TerminalModes::engage()
         left -= size_t(n);
     }
     engaged_ = true;
-    g_restore.engaged = 1;
 }
 
 void TerminalModes::leave()

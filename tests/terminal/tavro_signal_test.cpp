@@ -51,7 +51,7 @@ void PrintTo(const SignalRow& row, std::ostream* out) { *out << row.name; }
 
 class TavroSignalTest : public TavroTerminalTest, public ::testing::WithParamInterface<SignalRow> {};
 
-TEST_P(TavroSignalTest, EndsAsTheSignalWouldWithTheTerminalRestored)
+TEST_P(TavroSignalTest, EndsTheEditorAsItWouldWithTheTerminalRestoredOrLeavesItRunning)
 {
     const SignalRow& row = GetParam();
     PtyTerminal::Options options;
