@@ -26,7 +26,7 @@
 namespace platform {
 namespace {
 
-// What a fatal signal handler needs, prepared while it is safe to allocate. The handler
+// What a signal handler needs, prepared while it is safe to allocate. The handler
 // reads it only while `engaged` is set.
 struct FatalRestore {
     int fd = -1;
@@ -36,10 +36,6 @@ struct FatalRestore {
     volatile sig_atomic_t engaged = 0;
 };
 FatalRestore g_restore;
-
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP};
-std::array<struct sigaction, kFatalSignals.size()> g_previous{};
-bool g_handlersInstalled = false;
 
 // Async-signal-safe: write(2) and tcsetattr only.
 void RestoreNow()
@@ -61,21 +57,41 @@ void RestoreNow()
     tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
 }
 
-void OnFatalSignal(int sig, siginfo_t* info, void*)
+// The signals whose default action ends the process, but for those the backend turns into
+// events (TERM, INT, HUP: signal_pipe.h) and those the process ignores (PIPE, XFSZ: a write
+// past a limit fails with an error instead, see startup.cpp). Each restores the terminal
+// first. The real-time signals join them when the handlers are installed.
+constexpr int kEndingSignals[] = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGQUIT,
+    SIGXCPU, SIGALRM, SIGPROF, SIGVTALRM, SIGUSR1, SIGUSR2, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Faults of an instruction: the kernel raises them again when the handler returns.
+bool IsFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGSYS; }
+
+// Indexed by signal number: what each signal did before the guard, and whether it is ours.
+std::array<struct sigaction, NSIG> g_previous{};
+std::array<bool, NSIG> g_caught{};
+
+void OnEndingSignal(int sig, siginfo_t* info, void*)
 {
     int savedErrno = errno;
     RestoreNow();
-    // Hand the signal to whoever had it before: the default action (a core dump, the end
-    // of the process) or a sanitizer's report.
-    for (size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (kFatalSignals[i] == sig)
-            sigaction(sig, &g_previous[i], nullptr);
+    // Hand the signal to whoever had it before: the default action (the end of the process,
+    // with a core dump or without) or a sanitizer's report.
+    sigaction(sig, &g_previous[size_t(sig)], nullptr);
     // A fault raised by an instruction happens again when the handler returns, now with
-    // the previous handler and the fault's own details; a signal sent (kill, raise, abort)
-    // or a trap past its instruction must be raised again. It stays blocked until this
-    // handler returns.
+    // the previous handler and the fault's own details. Anything else (a signal sent, a
+    // timer, a resource limit, abort(), a trap past its instruction) is raised again; it
+    // stays blocked until this handler returns.
     bool sent = info == nullptr || info->si_code <= 0;
-    if (sent || sig == SIGTRAP || sig == SIGABRT || sig == SIGQUIT)
+    if (sent || !IsFault(sig))
         raise(sig);
     errno = savedErrno;
 }
@@ -94,25 +110,46 @@ void EnsureSignalStack()
     sigaltstack(&ours, nullptr);
 }
 
-void InstallFatalHandlers()
+void CatchEndingSignal(int sig, const struct sigaction& action)
+{
+    struct sigaction previous {};
+    if (sigaction(sig, nullptr, &previous) != 0)
+        return;
+    // A signal someone else set up stays theirs: ignored by whoever started the editor
+    // (nohup, a shell's background job) or handled (a profiler's timer). The program's own
+    // faults and abort() end it even when ignored, so those are caught whatever they were;
+    // a sanitizer's handler then gets them after the terminal is restored.
+    bool byDefault = !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_DFL;
+    bool raisedByTheProgram = IsFault(sig) || sig == SIGABRT || sig == SIGTRAP;
+    if (!byDefault && !raisedByTheProgram)
+        return;
+    if (sigaction(sig, &action, &g_previous[size_t(sig)]) == 0)
+        g_caught[size_t(sig)] = true;
+}
+
+// The guard installs the handlers and removes them: only while it has the terminal is
+// there anything to restore, and before and after it the default action is the right one.
+void InstallEndingHandlers()
 {
     EnsureSignalStack();
     struct sigaction action {};
-    action.sa_sigaction = OnFatalSignal;
+    action.sa_sigaction = OnEndingSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < kFatalSignals.size(); ++i)
-        sigaction(kFatalSignals[i], &action, &g_previous[i]);
-    g_handlersInstalled = true;
+    // A second signal waits until the first has given the whole terminal back.
+    sigfillset(&action.sa_mask);
+    for (int sig : kEndingSignals)
+        CatchEndingSignal(sig, action);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        CatchEndingSignal(sig, action);
 }
 
-void RemoveFatalHandlers()
+void RemoveEndingHandlers()
 {
-    if (!g_handlersInstalled)
-        return;
-    for (size_t i = 0; i < kFatalSignals.size(); ++i)
-        sigaction(kFatalSignals[i], &g_previous[i], nullptr);
-    g_handlersInstalled = false;
+    for (size_t sig = 0; sig < g_caught.size(); ++sig) {
+        if (g_caught[sig])
+            sigaction(int(sig), &g_previous[sig], nullptr);
+        g_caught[sig] = false;
+    }
 }
 
 // exit() from anywhere in the program still leaves the terminal as it was.
@@ -150,6 +187,7 @@ std::string TerminalModes::LeaveSequence(Options options)
          "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
          "\x1b[0m\x1b[?25h"
          "\x1b[?7h"
+         "\x1b[2J\x1b[999H"  // without an alternate screen, the shell starts clean at the bottom left
          "\x1b[?1049l";
     return s;
 }
@@ -176,18 +214,21 @@ TerminalModes::TerminalModes(int fd, const termios& saved, Options options)
 #endif
         atExitRegistered = true;
     }
-    InstallFatalHandlers();
+    InstallEndingHandlers();
     engage();
 }
 
 TerminalModes::~TerminalModes()
 {
     leave();
-    RemoveFatalHandlers();
+    RemoveEndingHandlers();
 }
 
 void TerminalModes::engage()
 {
+    // Armed first: a signal that ends the process between here and the end of the enter
+    // sequence still finds the saved settings to restore.
+    g_restore.engaged = 1;
     tcsetattr(fd_, TCSANOW, &raw_);
     std::string enter = EnterSequence(options_);
     const char* p = enter.data();
@@ -202,7 +243,6 @@ void TerminalModes::engage()
         left -= size_t(n);
     }
     engaged_ = true;
-    g_restore.engaged = 1;
 }
 
 void TerminalModes::leave()

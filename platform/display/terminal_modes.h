@@ -1,9 +1,10 @@
 // The terminal's modes as a guard: raw input and the program's screen modes (alternate
 // screen, no auto-wrap, mouse reporting, bracketed paste, the key encodings we decode best)
 // while the guard is engaged, and the user's settings and screen back on every way out:
-// the guard's destruction, exit() from anywhere, and a fatal signal (the handler writes a
-// prepared string and restores the saved settings with async-signal-safe calls, then lets
-// the signal take its course).
+// the guard's destruction, exit() from anywhere, and every signal that ends the process
+// (the handler writes a prepared string and restores the saved settings with
+// async-signal-safe calls, then lets the signal take its course, so the process ends as
+// that signal would have ended it).
 #pragma once
 
 #include <termios.h>
@@ -19,7 +20,7 @@ public:
     };
 
     // Pre: fd is an open terminal whose settings `saved` were read before anything changed
-    // them. At most one guard exists at a time (the fatal-signal handlers restore it).
+    // them. At most one guard exists at a time (the signal handlers restore it).
     TerminalModes(int fd, const termios& saved, Options options);
     ~TerminalModes();
     TerminalModes(const TerminalModes&) = delete;

@@ -170,14 +170,15 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     ::tcgetattr(slave_, &before_);
 
-    // The emulator: sized like the pty, UTF-8, with an alternate screen as xterm has.
+    // The emulator: sized like the pty, UTF-8, with an alternate screen as xterm has
+    // (unless the test asks for a terminal without one).
     vt_ = vterm_new(rows_ > 0 ? rows_ : 1, cols_ > 0 ? cols_ : 1);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, OnOutput, this);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = OnSetTermProp;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 
     // Everything the child needs is built before fork: after it only async-signal-safe calls.
@@ -215,9 +216,19 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
             ::dup2(slave_, 0);
             ::dup2(slave_, 1);
             ::dup2(slave_, 2);
-            // Default signal handling and nothing blocked, as a shell starts a program.
+            // Default signal handling and nothing blocked, as a shell starts a program,
+            // but for the signals the test has ignored; no core file from a program a
+            // test ends by a signal.
             for (int sig = 1; sig < NSIG; ++sig)
                 ::signal(sig, SIG_DFL);
+            for (int sig : options.ignoredSignals)
+                ::signal(sig, SIG_IGN);
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (options.fileSizeLimit != RLIM_INFINITY) {
+                rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            }
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);

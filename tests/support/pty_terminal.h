@@ -7,6 +7,7 @@
 // Every wait is bounded. The destructor kills a program still running.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -31,6 +32,14 @@ public:
         // The program's whole environment.
         std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
         std::string cwd;  // empty: the test's own
+        // The emulator switches to an alternate screen as xterm does; false: it refuses,
+        // as GNU screen in its default setup and the Linux console do.
+        bool alternateScreen = true;
+        // Signals ignored when the program starts, as nohup or a shell's background job
+        // leaves them; all others have their default action.
+        std::vector<int> ignoredSignals;
+        // The program's limit on the size of a file it writes (RLIMIT_FSIZE, `ulimit -f`).
+        rlim_t fileSizeLimit = RLIM_INFINITY;
     };
 
     PtyTerminal();

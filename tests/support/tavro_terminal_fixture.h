@@ -54,10 +54,9 @@ inline constexpr char kDelete[] = "\x1b[3~";
 
 class TavroTerminalTest : public ::testing::Test {
 protected:
-    void start(std::string_view fileBytes)
+    void start(std::string_view fileBytes, PtyTerminal::Options options = {})
     {
         WriteBytes(folder_.file("notes.txt"), fileBytes);
-        PtyTerminal::Options options;
         options.cwd = folder_.path();
         ASSERT_TRUE(pty_.start({TAVRO_BINARY, "notes.txt"}, options));
         ASSERT_TRUE(pty_.waitForText("File  Edit  Help")) << pty_.screenText();
