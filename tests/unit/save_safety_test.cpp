@@ -9,12 +9,14 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -42,13 +44,47 @@ const char* OpName(FileOp op)
     case FileOp::Rename: return "rename";
     case FileOp::Truncate: return "truncate";
     case FileOp::Link: return "link";
+    case FileOp::Stat: return "stat";
+    case FileOp::ReadLink: return "readlink";
+    case FileOp::Access: return "access";
+    case FileOp::Chown: return "chown";
+    case FileOp::Chmod: return "chmod";
+    case FileOp::Unlink: return "unlink";
+    case FileOp::Lock: return "lock";
+    case FileOp::Duplicate: return "dup";
+    case FileOp::ListAttributes: return "listxattr";
+    case FileOp::GetAttribute: return "getxattr";
+    case FileOp::SetAttribute: return "setxattr";
+    case FileOp::RemoveAttribute: return "removexattr";
     }
     return "?";
 }
 
-const FileOp kAllOps[] = {FileOp::Open,  FileOp::Create, FileOp::Read,     FileOp::Write,
-                          FileOp::Sync,  FileOp::Close,  FileOp::Rename,   FileOp::Truncate,
-                          FileOp::Link};
+const FileOp kAllOps[] = {FileOp::Open,     FileOp::Create,         FileOp::Read,         FileOp::Write,
+                          FileOp::Sync,     FileOp::Close,          FileOp::Rename,       FileOp::Truncate,
+                          FileOp::Link,     FileOp::Stat,           FileOp::ReadLink,     FileOp::Access,
+                          FileOp::Chown,    FileOp::Chmod,          FileOp::Unlink,       FileOp::Lock,
+                          FileOp::Duplicate, FileOp::ListAttributes, FileOp::GetAttribute, FileOp::SetAttribute,
+                          FileOp::RemoveAttribute};
+
+// The calls whose failure must fail the save: without them the new text is not whole and
+// on disk (a failed flush, write, close...). A failure of any other call may also be met
+// by a route that does without it (in place where the new file cannot be given the old
+// one's attributes); either way nothing may be lost.
+bool MustFailTheSave(FileOp op)
+{
+    switch (op) {
+    case FileOp::Create:
+    case FileOp::Read:
+    case FileOp::Write:
+    case FileOp::Sync:
+    case FileOp::Close:
+    case FileOp::Rename:
+    case FileOp::Truncate:
+    case FileOp::Link: return true;
+    default: return false;
+    }
+}
 
 struct FileIdentity {
     dev_t device;
@@ -65,11 +101,62 @@ FileIdentity IdentityOf(const std::string& path)
     return {st.st_dev, st.st_ino, st.st_nlink, st.st_mode};
 }
 
+// A file's extended attributes (its ACLs among them), name to raw value.
+using Attributes = std::map<std::string, std::string>;
+
+Attributes AttributesOf(const std::string& path)
+{
+    Attributes attributes;
+    char names[4096];
+    ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t start = 0; start < length; start += ssize_t(std::strlen(names + start)) + 1) {
+        char value[4096];
+        ssize_t size = ::lgetxattr(path.c_str(), names + start, value, sizeof value);
+        attributes[names + start] = std::string(value, size_t(std::max<ssize_t>(size, 0)));
+    }
+    return attributes;
+}
+
+// The raw value of an access ACL: the owner, group and others as in mode, plus one named
+// user with perms (and the mask that lets them count), in the kernel's own layout.
+std::string AccessAcl(mode_t mode, uid_t user, unsigned perms)
+{
+    std::string value;
+    auto put = [&](uint32_t number, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            value.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](uint16_t tag, unsigned entryPerms, uint32_t id) {
+        put(tag, 2);
+        put(entryPerms, 2);
+        put(id, 4);
+    };
+    put(2, 4);  // version
+    entry(0x01, (mode >> 6) & 7, ~0u);  // the owner
+    entry(0x02, perms, user);  // the named user
+    entry(0x04, (mode >> 3) & 7, ~0u);  // the owning group
+    entry(0x10, ((mode >> 3) & 7) | perms, ~0u);  // the mask
+    entry(0x20, mode & 7, ~0u);  // others
+    return value;
+}
+
+// Gives path an ACL entry for nobody and a user attribute; false where the file system
+// takes neither.
+bool GiveAclAndAttribute(const std::string& path, unsigned nobodyPerms = 6)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    std::string acl = AccessAcl(st.st_mode, kNobody, nobodyPerms);
+    return ::setxattr(path.c_str(), "user.origin", "keep-me", 7, 0) == 0 &&
+           ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
 // How the target is laid out before the save; each takes a different path through it.
 enum class Layout {
     Replaced,  // a regular file with one link: new file and rename
     HardLinked,  // two links: written in place
     Absent,  // no file yet: new file and rename
+    WithAttributes,  // one link, an ACL and an attribute: new file given both, and rename
 };
 
 const char* LayoutName(Layout layout)
@@ -78,12 +165,23 @@ const char* LayoutName(Layout layout)
     case Layout::Replaced: return "replaced file";
     case Layout::HardLinked: return "hard-linked file";
     case Layout::Absent: return "new file";
+    case Layout::WithAttributes: return "file with an ACL and an attribute";
     }
     return "?";
 }
 
 class SaveSafetyTest : public StorageTest {
 protected:
+    // Whether this test's folder takes ACLs and user attributes.
+    bool AttributesSupported() const
+    {
+        std::string probe = folder.file("probe");
+        WriteBytes(probe, "");
+        bool supported = GiveAclAndAttribute(probe);
+        ::unlink(probe.c_str());
+        return supported;
+    }
+
     // The old text is longer than the new one, so that an in-place save must also cut.
     const std::string oldBytes = std::string(3000, 'o') + "\r\nold end";
     const std::u16string newText = u"the new text\r\n\u00E9";
@@ -98,6 +196,9 @@ protected:
         }
         if (layout == Layout::HardLinked)
             ::link(folder.file("doc").c_str(), folder.file("other-name").c_str());
+        if (layout == Layout::WithAttributes) {
+            EXPECT_TRUE(GiveAclAndAttribute(folder.file("doc")));
+        }
         SetViewText(newText);
     }
 
@@ -131,7 +232,9 @@ protected:
 // failure cannot undo the save and is no failure of it.
 TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
 {
-    for (Layout layout : {Layout::Replaced, Layout::HardLinked, Layout::Absent}) {
+    for (Layout layout : {Layout::Replaced, Layout::HardLinked, Layout::Absent, Layout::WithAttributes}) {
+        if (layout == Layout::WithAttributes && !AttributesSupported())
+            continue;
         for (BOOL unicode : {FALSE, TRUE}) {
             SCOPED_TRACE(std::string(LayoutName(layout)) + (unicode ? ", UTF-16" : ", 8-bit"));
             fUnicode = unicode;
@@ -140,7 +243,8 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
             if (layout == Layout::HardLinked) {
                 EXPECT_GE(calls[FileOp::Read], 1);
                 EXPECT_GE(calls[FileOp::Truncate], 1);
-                EXPECT_EQ(calls[FileOp::Create], 0);
+                EXPECT_EQ(calls[FileOp::Create], 1);  // the backup
+                EXPECT_EQ(calls[FileOp::Link], 1);
             } else {
                 EXPECT_EQ(calls[FileOp::Create], 1);
                 EXPECT_EQ(calls[FileOp::Rename], 1);
@@ -169,6 +273,7 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
                 Prepare(layout);
                 std::set<std::string> entriesBefore = folder.entries();
                 FileIdentity before = IdentityOf(folder.file("doc"));
+                Attributes attributesBefore = AttributesOf(folder.file("doc"));
                 FileFaults::Reset();
                 if (fault.shortWrite)
                     FileFaults::ShortWriteNth(fault.n, fault.error);
@@ -176,22 +281,33 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
                     FileFaults::FailNth(fault.op, fault.n, fault.error);
                 int result = Save("doc");
 
-                bool folderFlush = layout != Layout::HardLinked &&
-                                   ((fault.op == FileOp::Sync && fault.n == calls[FileOp::Sync]) ||
-                                    fault.op == FileOp::Open);
-                if (folderFlush && !fault.shortWrite) {
-                    EXPECT_EQ(result, 0);
-                    EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
-                    continue;
+                bool folderFlush = layout != Layout::HardLinked && fault.op == FileOp::Sync &&
+                                   fault.n == calls[FileOp::Sync];
+                if (fault.shortWrite || (MustFailTheSave(fault.op) && !folderFlush)) {
+                    EXPECT_LT(result, 0);
                 }
-                EXPECT_LT(result, 0);
-                EXPECT_EQ(folder.entries(), entriesBefore);  // no stray file, none made
+                std::set<std::string> entriesAfter = entriesBefore;
+                if (result == 0)
+                    entriesAfter.insert("doc");
+                // A backup whose removal failed after the save stays, whole, for the next save.
+                bool backupLeft = result == 0 && layout == Layout::HardLinked &&
+                                  (fault.op == FileOp::Stat || fault.op == FileOp::Unlink) &&
+                                  ReadBytes(folder.file(".doc.tavro-backup")) == oldBytes;
+                if (backupLeft)
+                    entriesAfter.insert(".doc.tavro-backup");
+                EXPECT_EQ(folder.entries(), entriesAfter);  // no stray file
                 if (layout != Layout::Absent) {
+                    EXPECT_EQ(AttributesOf(folder.file("doc")), attributesBefore);
+                    EXPECT_EQ(IdentityOf(folder.file("doc")).mode, before.mode);
+                }
+                if (result == 0) {
+                    EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
+                } else if (layout != Layout::Absent) {
                     EXPECT_EQ(ReadBytes(folder.file("doc")), oldBytes);
                     EXPECT_EQ(IdentityOf(folder.file("doc")), before);
                 }
                 if (layout == Layout::HardLinked) {
-                    EXPECT_EQ(ReadBytes(folder.file("other-name")), oldBytes);
+                    EXPECT_EQ(ReadBytes(folder.file("other-name")), result == 0 ? NewBytes() : oldBytes);
                 }
             }
         }
