@@ -324,11 +324,13 @@ int SyncFolder(const std::string& folder)
 class ReplacingFile final : public FileObject {
 public:
     // Normal case: writes go to body, a second descriptor on newFile, which replaces target
-    // on commit. old is the file being replaced, if there is one. newFile's own descriptor
-    // keeps the save's lock until the rename, whatever becomes of body.
-    ReplacingFile(std::string target, std::optional<FileMetadata> old, HiddenFile newFile, UniqueFd body)
-        : target_(std::move(target)), old_(std::move(old)), newName_(std::move(newFile)),
-          newFile_(std::make_unique<DescriptorFile>(std::move(body)))
+    // on commit. old is the file being replaced, if there is one, and oldFd that file, open:
+    // held until the rename so that its inode number cannot pass to a file swapped in. newFile's
+    // own descriptor keeps the save's lock until the rename, whatever becomes of body.
+    ReplacingFile(std::string target, std::optional<FileMetadata> old, UniqueFd oldFd, HiddenFile newFile,
+                  UniqueFd body)
+        : target_(std::move(target)), old_(std::move(old)), targetFd_(std::move(oldFd)),
+          newName_(std::move(newFile)), newFile_(std::make_unique<DescriptorFile>(std::move(body)))
     {
     }
     // In-place case: writes collect in memory; targetFd is the target, open for writing.
@@ -543,9 +545,9 @@ private:
 
     std::string target_;
     std::optional<FileMetadata> old_;  // the file being replaced, if there was one
+    UniqueFd targetFd_;  // the target, open (for writing in the in-place case)
     HiddenFile newName_;  // normal case: the new file, locked, and its name once it has one
     std::unique_ptr<DescriptorFile> newFile_;  // normal case: the writes' descriptor on it
-    UniqueFd targetFd_;  // in-place case
     std::unique_ptr<MemoryFile> text_;  // in-place case
     bool backupPossible_ = false;  // in-place case: the folder takes a new file
     HiddenFile backup_;  // in-place case, while the target is written
@@ -562,8 +564,9 @@ std::unique_ptr<FileObject> FailWith(int error)
     return nullptr;
 }
 
-// Begins a save that writes the new file, then renames it over the target.
-std::unique_ptr<FileObject> BeginNewFile(const std::string& target, std::optional<FileMetadata> old, HiddenFile file)
+// Begins a save that writes the new file, then renames it over the target (oldFd, if any).
+std::unique_ptr<FileObject> BeginNewFile(const std::string& target, std::optional<FileMetadata> old, UniqueFd oldFd,
+                                         HiddenFile file)
 {
     UniqueFd body(hostio::Duplicate(file.fd.Get()));
     if (!body.Valid()) {
@@ -571,7 +574,8 @@ std::unique_ptr<FileObject> BeginNewFile(const std::string& target, std::optiona
         Discard(file);
         return FailWith(error);
     }
-    return std::make_unique<ReplacingFile>(target, std::move(old), std::move(file), std::move(body));
+    return std::make_unique<ReplacingFile>(target, std::move(old), std::move(oldFd), std::move(file),
+                                           std::move(body));
 }
 
 // Begins a save that writes the target itself; see the top of this file.
@@ -603,7 +607,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
         std::optional<HiddenFile> created = CreateHiddenFile(folder, newPath);
         if (!created)
             return FailWith(errno);
-        return BeginNewFile(*target, std::nullopt, std::move(*created));
+        return BeginNewFile(*target, std::nullopt, UniqueFd(), std::move(*created));
     }
     if (!S_ISREG(st.st_mode) || !MayWrite(*target, st)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -617,7 +621,6 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
     std::optional<FileMetadata> old = fd.Valid() ? ReadMetadata(fd.Get()) : std::nullopt;
     if (!old)
         return FailWith(errno);
-    fd = UniqueFd();
 
     if (old->st.st_nlink > 1 || !CanKeepOwnership(old->st))
         return BeginInPlace(*target, std::move(*old), true);
@@ -633,7 +636,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
         Discard(*created);
         return BeginInPlace(*target, std::move(*old), true);
     }
-    return BeginNewFile(*target, std::move(old), std::move(*created));
+    return BeginNewFile(*target, std::move(old), std::move(fd), std::move(*created));
 }
 
 }  // namespace platform

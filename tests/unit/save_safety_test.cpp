@@ -2,7 +2,7 @@
 // byte-identical with no stray file; files we may not write are refused; links, hard
 // links, permissions and owners survive; a save killed at any moment leaves the complete
 // old or the complete new text; a really full disk is handled like an injected one.
-#include "storage_fixture.h"
+#include "save_fixture.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -29,8 +29,6 @@ using platform::FileFaults;
 using platform::FileOp;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 const char* OpName(FileOp op)
 {
@@ -101,56 +99,6 @@ FileIdentity IdentityOf(const std::string& path)
     return {st.st_dev, st.st_ino, st.st_nlink, st.st_mode};
 }
 
-// A file's extended attributes (its ACLs among them), name to raw value.
-using Attributes = std::map<std::string, std::string>;
-
-Attributes AttributesOf(const std::string& path)
-{
-    Attributes attributes;
-    char names[4096];
-    ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
-    for (ssize_t start = 0; start < length; start += ssize_t(std::strlen(names + start)) + 1) {
-        char value[4096];
-        ssize_t size = ::lgetxattr(path.c_str(), names + start, value, sizeof value);
-        attributes[names + start] = std::string(value, size_t(std::max<ssize_t>(size, 0)));
-    }
-    return attributes;
-}
-
-// The raw value of an access ACL: the owner, group and others as in mode, plus one named
-// user with perms (and the mask that lets them count), in the kernel's own layout.
-std::string AccessAcl(mode_t mode, uid_t user, unsigned perms)
-{
-    std::string value;
-    auto put = [&](uint32_t number, size_t bytes) {
-        for (size_t i = 0; i < bytes; ++i)
-            value.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
-    };
-    auto entry = [&](uint16_t tag, unsigned entryPerms, uint32_t id) {
-        put(tag, 2);
-        put(entryPerms, 2);
-        put(id, 4);
-    };
-    put(2, 4);  // version
-    entry(0x01, (mode >> 6) & 7, ~0u);  // the owner
-    entry(0x02, perms, user);  // the named user
-    entry(0x04, (mode >> 3) & 7, ~0u);  // the owning group
-    entry(0x10, ((mode >> 3) & 7) | perms, ~0u);  // the mask
-    entry(0x20, mode & 7, ~0u);  // others
-    return value;
-}
-
-// Gives path an ACL entry for nobody and a user attribute; false where the file system
-// takes neither.
-bool GiveAclAndAttribute(const std::string& path, unsigned nobodyPerms = 6)
-{
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    std::string acl = AccessAcl(st.st_mode, kNobody, nobodyPerms);
-    return ::setxattr(path.c_str(), "user.origin", "keep-me", 7, 0) == 0 &&
-           ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
-}
-
 // How the target is laid out before the save; each takes a different path through it.
 enum class Layout {
     Replaced,  // a regular file with one link: new file and rename
@@ -172,15 +120,6 @@ const char* LayoutName(Layout layout)
 
 class SaveSafetyTest : public StorageTest {
 protected:
-    // Whether this test's folder takes ACLs and user attributes.
-    bool AttributesSupported() const
-    {
-        std::string probe = folder.file("probe");
-        WriteBytes(probe, "");
-        bool supported = GiveAclAndAttribute(probe);
-        ::unlink(probe.c_str());
-        return supported;
-    }
 
     // The old text is longer than the new one, so that an in-place save must also cut.
     const std::string oldBytes = std::string(3000, 'o') + "\r\nold end";
@@ -233,7 +172,7 @@ protected:
 TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
 {
     for (Layout layout : {Layout::Replaced, Layout::HardLinked, Layout::Absent, Layout::WithAttributes}) {
-        if (layout == Layout::WithAttributes && !AttributesSupported())
+        if (layout == Layout::WithAttributes && !AttributesSupported(folder.path()))
             continue;
         for (BOOL unicode : {FALSE, TRUE}) {
             SCOPED_TRACE(std::string(LayoutName(layout)) + (unicode ? ", UTF-16" : ", 8-bit"));
