@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/random.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +17,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kOpCount = static_cast<size_t>(FileOp::Link) + 1;
+constexpr size_t kOpCount = static_cast<size_t>(FileOp::RemoveAttribute) + 1;
 
 struct ArmedFault {
     int remaining = 0;  // calls until it fires; 0 when disarmed
@@ -104,11 +105,37 @@ int FileFaults::Calls(FileOp op)
 namespace hostio {
 namespace {
 
-constexpr char kTemporaryPattern[] = ".tavro-XXXXXX";
-
-std::string WithSlash(const std::string& folder)
+// Retries a host call that an arriving signal interrupted.
+template <class Call>
+auto Restarting(Call call)
 {
-    return folder.empty() || folder.back() != '/' ? folder + '/' : folder;
+    decltype(call()) r;
+    do {
+        r = call();
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+// Calls fill(buffer, size) with a growing buffer until the whole answer fits; fill returns
+// the length of the answer or -1 with errno (ERANGE: too small).
+template <class Fill>
+int ReadGrowing(std::string& out, size_t start, Fill fill)
+{
+    std::vector<char> buffer(start);
+    for (;;) {
+        ssize_t n = fill(buffer.data(), buffer.size());
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size()) {
+            out.assign(buffer.data(), static_cast<size_t>(n));
+            return 0;
+        }
+        if (n < 0 && errno != ERANGE)
+            return -1;
+        if (buffer.size() >= (size_t(1) << 24)) {
+            errno = E2BIG;
+            return -1;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 }  // namespace
@@ -116,62 +143,36 @@ std::string WithSlash(const std::string& folder)
 int Open(const std::string& path, int flags, mode_t mode)
 {
     FileOp op = (flags & O_CREAT) ? FileOp::Create : FileOp::Open;
-    return Guarded(op, [&] {
-        int fd;
-        do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-        } while (fd < 0 && errno == EINTR);
-        return fd;
-    });
+    return Guarded(op, [&] { return Restarting([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }); });
 }
 
-int CreateTemporary(const std::string& folder, std::string& tempPath)
+int CreateUnnamed(const std::string& folder)
 {
-    tempPath.clear();
     // An unnamed file is named later through /proc; without /proc it could not be.
-    if (::access("/proc/self/fd", X_OK) == 0) {
-        int fd = Guarded(FileOp::Create,
-                         [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
-        // Refusals of the folder itself stand; a file system without unnamed files (or an
-        // older kernel) gets a named one instead.
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-            return fd;
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
-    std::string pattern = WithSlash(folder) + kTemporaryPattern;
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkostemp creates with O_EXCL and mode 0600: nobody else sees the text before it is
-    // complete, and an existing file is never opened by mistake.
-    int fd = Guarded(FileOp::Create, [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
-    if (fd >= 0)
-        tempPath.assign(name.data());
+    int fd = Guarded(FileOp::Create,
+                     [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    // Refusals of the folder itself stand; a file system without unnamed files (or an older
+    // kernel) answers one of these.
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL))
+        errno = EOPNOTSUPP;
     return fd;
 }
 
-int NameTemporary(int fd, const std::string& folder, std::string& tempPath)
+int CreateExclusive(const std::string& path)
 {
-    if (int error = NextCall(FileOp::Link); error != 0) {
-        errno = error;
-        return -1;
-    }
+    return Open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+}
+
+int LinkUnnamed(int fd, const std::string& path)
+{
     std::string source = "/proc/self/fd/" + std::to_string(fd);
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
-            return -1;
-        std::string name = WithSlash(folder) + kTemporaryPattern;
-        for (size_t i = 0; i < sizeof random; ++i)
-            name[name.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-        // Exclusive like any creation: a name already there is never replaced.
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            tempPath = name;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
+    return Guarded(FileOp::Link, [&] {
+        return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    });
 }
 
 size_t Read(int fd, void* buffer, size_t count, off_t offset)
@@ -253,13 +254,107 @@ int Rename(const std::string& from, const std::string& to)
 
 int Truncate(int fd, off_t length)
 {
-    return Guarded(FileOp::Truncate, [&] {
-        int r;
-        do {
-            r = ::ftruncate(fd, length);
-        } while (r < 0 && errno == EINTR);
-        return r;
+    return Guarded(FileOp::Truncate, [&] { return Restarting([&] { return ::ftruncate(fd, length); }); });
+}
+
+int Lstat(const std::string& path, struct stat& st)
+{
+    return Guarded(FileOp::Stat, [&] { return ::lstat(path.c_str(), &st); });
+}
+
+int Stat(const std::string& path, struct stat& st)
+{
+    return Guarded(FileOp::Stat, [&] { return ::stat(path.c_str(), &st); });
+}
+
+int Fstat(int fd, struct stat& st)
+{
+    return Guarded(FileOp::Stat, [&] { return ::fstat(fd, &st); });
+}
+
+int ReadLink(const std::string& path, std::string& target)
+{
+    return Guarded(FileOp::ReadLink, [&] {
+        // Some file systems report no size for a link, so the buffer grows until it fits.
+        return ReadGrowing(target, 256, [&](char* buffer, size_t size) -> ssize_t {
+            ssize_t n = ::readlink(path.c_str(), buffer, size);
+            if (n >= 0 && static_cast<size_t>(n) == size) {
+                errno = ERANGE;
+                return -1;
+            }
+            return n;
+        });
     });
+}
+
+int AccessWrite(const std::string& path)
+{
+    return Guarded(FileOp::Access, [&] { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS); });
+}
+
+int Chown(int fd, uid_t owner, gid_t group)
+{
+    return Guarded(FileOp::Chown, [&] { return ::fchown(fd, owner, group); });
+}
+
+int Chmod(int fd, mode_t mode)
+{
+    return Guarded(FileOp::Chmod, [&] { return ::fchmod(fd, mode); });
+}
+
+int Unlink(const std::string& path)
+{
+    return Guarded(FileOp::Unlink, [&] { return ::unlink(path.c_str()); });
+}
+
+int Lock(int fd)
+{
+    return Guarded(FileOp::Lock, [&] { return Restarting([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }); });
+}
+
+int Duplicate(int fd)
+{
+    return Guarded(FileOp::Duplicate, [&] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
+}
+
+int ListAttributes(int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    std::string list;
+    int r = Guarded(FileOp::ListAttributes, [&] {
+        return ReadGrowing(list, 1024, [&](char* buffer, size_t size) { return ::flistxattr(fd, buffer, size); });
+    });
+    if (r != 0)
+        return errno == ENOTSUP ? 0 : -1;
+    // The names follow one another, each ended by a zero.
+    for (size_t start = 0; start < list.size();) {
+        size_t end = list.find('\0', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return 0;
+}
+
+int GetAttribute(int fd, const std::string& name, std::string& value)
+{
+    return Guarded(FileOp::GetAttribute, [&] {
+        return ReadGrowing(value, 256,
+                           [&](char* buffer, size_t size) { return ::fgetxattr(fd, name.c_str(), buffer, size); });
+    });
+}
+
+int SetAttribute(int fd, const std::string& name, const std::string& value)
+{
+    return Guarded(FileOp::SetAttribute,
+                   [&] { return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0); });
+}
+
+int RemoveAttribute(int fd, const std::string& name)
+{
+    return Guarded(FileOp::RemoveAttribute, [&] { return ::fremovexattr(fd, name.c_str()); });
 }
 
 }  // namespace hostio

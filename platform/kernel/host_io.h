@@ -6,10 +6,12 @@
 // short count always comes with a reason (errno, or 0 for end of file).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +26,18 @@ enum class FileOp {
     Rename,
     Truncate,
     Link,      // giving an unnamed new file its name
+    Stat,      // lstat, stat or fstat
+    ReadLink,
+    Access,    // whether this process may write a file
+    Chown,
+    Chmod,
+    Unlink,
+    Lock,      // taking a save's lock on one of its own files
+    Duplicate,  // a second descriptor on the same open file
+    ListAttributes,  // the names of a file's extended attributes
+    GetAttribute,
+    SetAttribute,
+    RemoveAttribute,
 };
 
 // Test-only fault injection for the kernel's file layer. Calls are counted per operation
@@ -47,15 +61,14 @@ namespace hostio {
 
 // open(2) with O_CLOEXEC added; counted as Create when flags hold O_CREAT, else Open.
 int Open(const std::string& path, int flags, mode_t mode = 0);
-// Creates a new file in folder, mode 0600, for a save's text (Create), and returns its
-// descriptor. Where the host can, the file has no name yet (tempPath is left empty), so a
-// save killed while writing leaves nothing behind; NameTemporary names it when it is
-// complete. Elsewhere it is "<folder>/.tavro-XXXXXX", made exclusively, its path stored in
-// tempPath.
-int CreateTemporary(const std::string& folder, std::string& tempPath);
-// Gives the unnamed file of fd a new name "<folder>/.tavro-XXXXXX" (Link) and stores it
-// in tempPath. Returns 0, or -1 with errno.
-int NameTemporary(int fd, const std::string& folder, std::string& tempPath);
+// Creates a file without a name in folder, mode 0600 (Create). Fails with EOPNOTSUPP where
+// the host has no unnamed files (or could not name one later: no /proc).
+int CreateUnnamed(const std::string& folder);
+// Creates the file path exclusively, mode 0600, never through a link (Create).
+int CreateExclusive(const std::string& path);
+// Gives the unnamed file of fd the name path (Link); an existing path is never replaced
+// (EEXIST).
+int LinkUnnamed(int fd, const std::string& path);
 // Reads count bytes at the file position (or at offset when offset >= 0). Returns the
 // bytes read; fewer than count means end of file (errno 0) or an error (errno set).
 size_t Read(int fd, void* buffer, size_t count, off_t offset = -1);
@@ -66,6 +79,26 @@ int Sync(int fd);
 int Close(int fd);
 int Rename(const std::string& from, const std::string& to);
 int Truncate(int fd, off_t length);
+int Lstat(const std::string& path, struct stat& st);
+int Stat(const std::string& path, struct stat& st);  // follows links
+int Fstat(int fd, struct stat& st);
+// The text of the symbolic link at path, whatever its length.
+int ReadLink(const std::string& path, std::string& target);
+// Whether this process (its effective ids) may write path: 0, or -1 with errno.
+int AccessWrite(const std::string& path);
+int Chown(int fd, uid_t owner, gid_t group);
+int Chmod(int fd, mode_t mode);
+int Unlink(const std::string& path);
+// Takes an exclusive lock on the open file of fd without waiting; EWOULDBLOCK when another
+// open file holds it. The lock goes with the last descriptor of that open file.
+int Lock(int fd);
+int Duplicate(int fd);
+// The names of fd's extended attributes, as far as this process may see them; a file
+// system without them has none.
+int ListAttributes(int fd, std::vector<std::string>& names);
+int GetAttribute(int fd, const std::string& name, std::string& value);
+int SetAttribute(int fd, const std::string& name, const std::string& value);
+int RemoveAttribute(int fd, const std::string& name);
 
 }  // namespace hostio
 

@@ -1,8 +1,9 @@
 // Saving that never loses the previous file. CreateFileW(path, GENERIC_WRITE, ...,
 // CREATE_ALWAYS, ...) returns a "replacing" handle built here: its writes go to a new file
 // (or, where that is impossible, to memory), and only its CloseHandle puts the new
-// contents in the file's place, all at once. CloseHandle returns TRUE only when they
-// landed; on any failure the old file is left byte-identical and no stray file remains.
+// contents in the file's place, all at once (or, written in place, behind a backup of the
+// old). CloseHandle returns TRUE only when they landed; on any failure the old file is left
+// byte-identical, its metadata too, and no stray file remains.
 // The whole algorithm is in safe_save.cpp, top to bottom.
 #pragma once
 

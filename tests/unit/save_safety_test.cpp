@@ -2,19 +2,21 @@
 // byte-identical with no stray file; files we may not write are refused; links, hard
 // links, permissions and owners survive; a save killed at any moment leaves the complete
 // old or the complete new text; a really full disk is handled like an injected one.
-#include "storage_fixture.h"
+#include "save_fixture.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -28,8 +30,6 @@ using platform::FileOp;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 const char* OpName(FileOp op)
 {
     switch (op) {
@@ -42,13 +42,47 @@ const char* OpName(FileOp op)
     case FileOp::Rename: return "rename";
     case FileOp::Truncate: return "truncate";
     case FileOp::Link: return "link";
+    case FileOp::Stat: return "stat";
+    case FileOp::ReadLink: return "readlink";
+    case FileOp::Access: return "access";
+    case FileOp::Chown: return "chown";
+    case FileOp::Chmod: return "chmod";
+    case FileOp::Unlink: return "unlink";
+    case FileOp::Lock: return "lock";
+    case FileOp::Duplicate: return "dup";
+    case FileOp::ListAttributes: return "listxattr";
+    case FileOp::GetAttribute: return "getxattr";
+    case FileOp::SetAttribute: return "setxattr";
+    case FileOp::RemoveAttribute: return "removexattr";
     }
     return "?";
 }
 
-const FileOp kAllOps[] = {FileOp::Open,  FileOp::Create, FileOp::Read,     FileOp::Write,
-                          FileOp::Sync,  FileOp::Close,  FileOp::Rename,   FileOp::Truncate,
-                          FileOp::Link};
+const FileOp kAllOps[] = {FileOp::Open,     FileOp::Create,         FileOp::Read,         FileOp::Write,
+                          FileOp::Sync,     FileOp::Close,          FileOp::Rename,       FileOp::Truncate,
+                          FileOp::Link,     FileOp::Stat,           FileOp::ReadLink,     FileOp::Access,
+                          FileOp::Chown,    FileOp::Chmod,          FileOp::Unlink,       FileOp::Lock,
+                          FileOp::Duplicate, FileOp::ListAttributes, FileOp::GetAttribute, FileOp::SetAttribute,
+                          FileOp::RemoveAttribute};
+
+// The calls whose failure must fail the save: without them the new text is not whole and
+// on disk (a failed flush, write, close...). A failure of any other call may also be met
+// by a route that does without it (in place where the new file cannot be given the old
+// one's attributes); either way nothing may be lost.
+bool MustFailTheSave(FileOp op)
+{
+    switch (op) {
+    case FileOp::Create:
+    case FileOp::Read:
+    case FileOp::Write:
+    case FileOp::Sync:
+    case FileOp::Close:
+    case FileOp::Rename:
+    case FileOp::Truncate:
+    case FileOp::Link: return true;
+    default: return false;
+    }
+}
 
 struct FileIdentity {
     dev_t device;
@@ -70,6 +104,7 @@ enum class Layout {
     Replaced,  // a regular file with one link: new file and rename
     HardLinked,  // two links: written in place
     Absent,  // no file yet: new file and rename
+    WithAttributes,  // one link, an ACL and an attribute: new file given both, and rename
 };
 
 const char* LayoutName(Layout layout)
@@ -78,12 +113,14 @@ const char* LayoutName(Layout layout)
     case Layout::Replaced: return "replaced file";
     case Layout::HardLinked: return "hard-linked file";
     case Layout::Absent: return "new file";
+    case Layout::WithAttributes: return "file with an ACL and an attribute";
     }
     return "?";
 }
 
 class SaveSafetyTest : public StorageTest {
 protected:
+
     // The old text is longer than the new one, so that an in-place save must also cut.
     const std::string oldBytes = std::string(3000, 'o') + "\r\nold end";
     const std::u16string newText = u"the new text\r\n\u00E9";
@@ -98,6 +135,9 @@ protected:
         }
         if (layout == Layout::HardLinked)
             ::link(folder.file("doc").c_str(), folder.file("other-name").c_str());
+        if (layout == Layout::WithAttributes) {
+            EXPECT_TRUE(GiveAclAndAttribute(folder.file("doc")));
+        }
         SetViewText(newText);
     }
 
@@ -131,7 +171,9 @@ protected:
 // failure cannot undo the save and is no failure of it.
 TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
 {
-    for (Layout layout : {Layout::Replaced, Layout::HardLinked, Layout::Absent}) {
+    for (Layout layout : {Layout::Replaced, Layout::HardLinked, Layout::Absent, Layout::WithAttributes}) {
+        if (layout == Layout::WithAttributes && !AttributesSupported(folder.path()))
+            continue;
         for (BOOL unicode : {FALSE, TRUE}) {
             SCOPED_TRACE(std::string(LayoutName(layout)) + (unicode ? ", UTF-16" : ", 8-bit"));
             fUnicode = unicode;
@@ -140,7 +182,8 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
             if (layout == Layout::HardLinked) {
                 EXPECT_GE(calls[FileOp::Read], 1);
                 EXPECT_GE(calls[FileOp::Truncate], 1);
-                EXPECT_EQ(calls[FileOp::Create], 0);
+                EXPECT_EQ(calls[FileOp::Create], 1);  // the backup
+                EXPECT_EQ(calls[FileOp::Link], 1);
             } else {
                 EXPECT_EQ(calls[FileOp::Create], 1);
                 EXPECT_EQ(calls[FileOp::Rename], 1);
@@ -169,6 +212,7 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
                 Prepare(layout);
                 std::set<std::string> entriesBefore = folder.entries();
                 FileIdentity before = IdentityOf(folder.file("doc"));
+                Attributes attributesBefore = AttributesOf(folder.file("doc"));
                 FileFaults::Reset();
                 if (fault.shortWrite)
                     FileFaults::ShortWriteNth(fault.n, fault.error);
@@ -176,22 +220,33 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
                     FileFaults::FailNth(fault.op, fault.n, fault.error);
                 int result = Save("doc");
 
-                bool folderFlush = layout != Layout::HardLinked &&
-                                   ((fault.op == FileOp::Sync && fault.n == calls[FileOp::Sync]) ||
-                                    fault.op == FileOp::Open);
-                if (folderFlush && !fault.shortWrite) {
-                    EXPECT_EQ(result, 0);
-                    EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
-                    continue;
+                bool folderFlush = layout != Layout::HardLinked && fault.op == FileOp::Sync &&
+                                   fault.n == calls[FileOp::Sync];
+                if (fault.shortWrite || (MustFailTheSave(fault.op) && !folderFlush)) {
+                    EXPECT_LT(result, 0);
                 }
-                EXPECT_LT(result, 0);
-                EXPECT_EQ(folder.entries(), entriesBefore);  // no stray file, none made
+                std::set<std::string> entriesAfter = entriesBefore;
+                if (result == 0)
+                    entriesAfter.insert("doc");
+                // A backup whose removal failed after the save stays, whole, for the next save.
+                bool backupLeft = result == 0 && layout == Layout::HardLinked &&
+                                  (fault.op == FileOp::Stat || fault.op == FileOp::Unlink) &&
+                                  ReadBytes(folder.file(".doc.tavro-backup")) == oldBytes;
+                if (backupLeft)
+                    entriesAfter.insert(".doc.tavro-backup");
+                EXPECT_EQ(folder.entries(), entriesAfter);  // no stray file
                 if (layout != Layout::Absent) {
+                    EXPECT_EQ(AttributesOf(folder.file("doc")), attributesBefore);
+                    EXPECT_EQ(IdentityOf(folder.file("doc")).mode, before.mode);
+                }
+                if (result == 0) {
+                    EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
+                } else if (layout != Layout::Absent) {
                     EXPECT_EQ(ReadBytes(folder.file("doc")), oldBytes);
                     EXPECT_EQ(IdentityOf(folder.file("doc")), before);
                 }
                 if (layout == Layout::HardLinked) {
-                    EXPECT_EQ(ReadBytes(folder.file("other-name")), oldBytes);
+                    EXPECT_EQ(ReadBytes(folder.file("other-name")), result == 0 ? NewBytes() : oldBytes);
                 }
             }
         }

@@ -1,0 +1,102 @@
+// Shared helpers for the save tests: extended attributes and ACLs read and made raw (no ACL
+// library), and running a save as the unprivileged user nobody.
+#pragma once
+
+#include "storage_fixture.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "support/child_process.h"
+
+namespace tavro_test {
+
+constexpr uid_t kNobody = 65534;
+
+// A file's extended attributes (its ACLs among them), name to raw value.
+using Attributes = std::map<std::string, std::string>;
+
+inline Attributes AttributesOf(const std::string& path)
+{
+    Attributes attributes;
+    char names[4096];
+    ssize_t length = ::llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t start = 0; start < length; start += ssize_t(std::strlen(names + start)) + 1) {
+        char value[4096];
+        ssize_t size = ::lgetxattr(path.c_str(), names + start, value, sizeof value);
+        attributes[names + start] = std::string(value, size_t(std::max<ssize_t>(size, 0)));
+    }
+    return attributes;
+}
+
+// The raw value of an access ACL: the owner, group and others as in mode, plus one named
+// user with perms (and the mask that lets them count), in the kernel's own layout.
+inline std::string AccessAcl(mode_t mode, uid_t user, unsigned perms)
+{
+    std::string value;
+    auto put = [&](uint32_t number, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            value.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](uint16_t tag, unsigned entryPerms, uint32_t id) {
+        put(tag, 2);
+        put(entryPerms, 2);
+        put(id, 4);
+    };
+    put(2, 4);  // version
+    entry(0x01, (mode >> 6) & 7, ~0u);  // the owner
+    entry(0x02, perms, user);  // the named user
+    entry(0x04, (mode >> 3) & 7, ~0u);  // the owning group
+    entry(0x10, ((mode >> 3) & 7) | perms, ~0u);  // the mask
+    entry(0x20, mode & 7, ~0u);  // others
+    return value;
+}
+
+// Gives path an ACL entry for nobody and a user attribute; false where the file system
+// takes neither.
+inline bool GiveAclAndAttribute(const std::string& path, unsigned nobodyPerms = 6)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    std::string acl = AccessAcl(st.st_mode, kNobody, nobodyPerms);
+    return ::setxattr(path.c_str(), "user.origin", "keep-me", 7, 0) == 0 &&
+           ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
+// Whether files in folder take ACLs and user attributes.
+inline bool AttributesSupported(const std::string& folder)
+{
+    std::string probe = folder + "/.attribute-probe";
+    WriteBytes(probe, "");
+    bool supported = GiveAclAndAttribute(probe);
+    ::unlink(probe.c_str());
+    return supported;
+}
+
+// Whether the process runs as root, who can step down to nobody.
+inline bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Runs body in a child process as nobody (root steps down; anyone else stays who they
+// are) and returns its exit code; 100 when the child could not step down.
+inline int RunAsNobody(const std::function<int()>& body)
+{
+    return RunInChildForCode([&] {
+        if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            return 100;
+        return body();
+    });
+}
+
+}  // namespace tavro_test
