@@ -235,6 +235,35 @@ TEST_F(FileCommands, MissingStartupFileKeepsItsNameAndSaveCreatesIt)
     EXPECT_FALSE(modified());
 }
 
+// However the start-up read fails, its box stands over the drawn editor: the command bar,
+// the text view's scroll bars, and the box in front; OK leaves the editor as it was drawn.
+TEST_F(FileCommands, StartupReadFailureBoxStandsOverTheDrawnWindow)
+{
+    std::filesystem::create_directory(dir_ / "folder");
+    const struct {
+        const char* name;
+        std::string commandLine;
+    } cases[] = {
+        {"missing file", path("missing.txt")},
+        {"a folder", path("folder")},
+        {"a path longer than any file's", path(std::string(300, 'x'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = start(c.commandLine, 80, 24);
+        int boxRow = RowOf(s, "cannot be read!");
+        ASSERT_GT(boxRow, 0) << s.screenText();
+        EXPECT_EQ(s.row(0).rfind("  File  Edit  Help", 0), 0u) << s.screenText();
+        EXPECT_TRUE(s.row(1).ends_with("\u25b2")) << "no vertical scroll bar:\n" << s.screenText();
+        EXPECT_TRUE(s.row(23).starts_with("\u25c4")) << "no horizontal scroll bar:\n" << s.screenText();
+        EXPECT_TRUE(s.row(boxRow).ends_with("\u2588")) << "no scroll bar beside the box:\n" << s.screenText();
+        s.enter();
+        EXPECT_FALSE(s.screenContains("cannot be read!"));
+        EXPECT_TRUE(s.row(1).ends_with("\u25b2")) << s.screenText();
+        session_.reset();
+    }
+}
+
 TEST_F(FileCommands, NewKeepsTheUtf16FormOfTheLastOpenedFile)
 {
     writeFile("u.txt", std::string("\xFF\xFE" "a\0", 4));
