@@ -41,13 +41,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
     RegisterClassW(&wc);
 
     hwnd = CreateWindowExW(0, szAppName, NULL, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, NULL, NULL, hInstance, NULL);
+                           CW_USEDEFAULT, NULL, NULL, hInstance, lpCmdLine);
     ShowWindow(hwnd, nCmdShow);
     UpdateWindow(hwnd);
-
-    // The start-up file is read once the window is shown and laid out, so that a box
-    // saying it cannot be read stands over the drawn editor rather than an empty screen.
-    OpenAtStartup(hwnd, lpCmdLine);
 
     hAccel = LoadAcceleratorsW(hInstance, szAppName);
     while (GetMessageW(&msg, NULL, 0, 0)) {
@@ -86,6 +82,8 @@ static void CreateContents(HWND hwnd, const CREATESTRUCTW* cs)
 
     InitFileDialogs(hwnd);
     SendMessageW(hwndEdit, EM_LIMITTEXT, MAX_TEXT_CHARS, 0);
+
+    OpenAtStartup(hwnd, (LPCWSTR)cs->lpCreateParams);
 }
 
 static void LayOut(LPARAM lParam)
