@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "display/canvas.h"
 #include "display/display.h"
 #include "user/dialog.h"
+#include "user/message_box.h"
 #include "user/window.h"
 
 namespace platform {
@@ -140,10 +143,11 @@ void Layout(HWND dialog, FileDialogSession& s)
     ShowFolderLine(dialog, s);
 }
 
-// The dialog's own questions and refusals, captioned with its title.
-int Ask(HWND dialog, const FileDialogSession& s, const std::u16string& text, UINT type)
+// The dialog's own questions and refusals, captioned with its title; a name and the words
+// about it stand on lines of their own, whatever the name holds.
+int Ask(HWND dialog, const FileDialogSession& s, std::initializer_list<std::u16string> lines, UINT type)
 {
-    return MessageBoxW(dialog, text.c_str(), s.title.c_str(), type);
+    return MessageBoxLines(dialog, std::span(lines.begin(), lines.size()), s.title.c_str(), type);
 }
 
 std::u16string Number(size_t n)
@@ -179,12 +183,12 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
     }
     if (typed.back() == u'/' || KindOf(ParentFolder(path)) != PathKind::Folder) {
         std::u16string folder = typed.back() == u'/' ? path : ParentFolder(path);
-        Ask(dialog, s, folder + u"\nThis folder does not exist.", MB_OK | MB_ICONEXCLAMATION);
+        Ask(dialog, s, {folder, u"This folder does not exist."}, MB_OK | MB_ICONEXCLAMATION);
         ReturnToName(dialog);
         return;
     }
     if (kind == PathKind::Unreachable) {
-        Ask(dialog, s, path + u"\nThis file cannot be reached: a folder on the way may not be opened.",
+        Ask(dialog, s, {path, u"This file cannot be reached: a folder on the way may not be opened."},
             MB_OK | MB_ICONEXCLAMATION);
         ReturnToName(dialog);
         return;
@@ -192,26 +196,27 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
     const OPENFILENAMEW& ofn = *s.ofn;
     if (path.size() + 1 > ofn.nMaxFile) {
         Ask(dialog, s,
-            u"This path is too long: at most " + Number(ofn.nMaxFile > 0 ? ofn.nMaxFile - 1 : 0) +
-                u" characters fit.\n" + path,
+            {u"This path is too long: at most " + Number(ofn.nMaxFile > 0 ? ofn.nMaxFile - 1 : 0) +
+                 u" characters fit.",
+             path},
             MB_OK | MB_ICONEXCLAMATION);
         ReturnToName(dialog);
         return;
     }
     if (kind == PathKind::Missing) {
         if (ofn.Flags & OFN_FILEMUSTEXIST) {
-            Ask(dialog, s, path + u"\nThis file does not exist.", MB_OK | MB_ICONEXCLAMATION);
+            Ask(dialog, s, {path, u"This file does not exist."}, MB_OK | MB_ICONEXCLAMATION);
             ReturnToName(dialog);
             return;
         }
         if ((ofn.Flags & OFN_CREATEPROMPT) &&
-            Ask(dialog, s, path + u"\nThis file does not exist.\nCreate the file?", MB_YESNO | MB_ICONQUESTION) !=
+            Ask(dialog, s, {path, u"This file does not exist.", u"Create the file?"}, MB_YESNO | MB_ICONQUESTION) !=
                 IDYES) {
             ReturnToName(dialog);
             return;
         }
     } else if ((ofn.Flags & OFN_OVERWRITEPROMPT) &&
-               Ask(dialog, s, path + u" already exists.\nDo you want to replace it?",
+               Ask(dialog, s, {path + u" already exists.", u"Do you want to replace it?"},
                    MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
         ReturnToName(dialog);
         return;

@@ -85,6 +85,13 @@ std::vector<std::u16string_view> WrapText(std::u16string_view text, int width)
     return lines;
 }
 
+std::vector<std::u16string_view> WrapLine(std::u16string_view line, int width)
+{
+    std::vector<std::u16string_view> lines;
+    WrapParagraph(line, std::max(1, width), lines);
+    return lines;
+}
+
 int WrappedWidth(std::u16string_view text, int width)
 {
     int widest = 0;

@@ -15,6 +15,11 @@ namespace platform {
 // excepted), so a long path stays readable whole. width < 1 is taken as 1.
 std::vector<std::u16string_view> WrapText(std::u16string_view text, int width);
 
+// As WrapText for text that is one line whatever it holds: a CR or LF in it is a character
+// like any other, drawn as its placeholder and counted at that width. For text in which a
+// line break must not pass for the end of a line (a name that may hold any character).
+std::vector<std::u16string_view> WrapLine(std::u16string_view line, int width);
+
 // Cells the widest line of WrapText(text, width) takes.
 int WrappedWidth(std::u16string_view text, int width);
 

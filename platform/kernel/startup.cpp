@@ -1,13 +1,16 @@
 // Process start-up: main() has writes past a limit fail instead of ending the process,
-// checks that it runs in a terminal, joins its arguments into the command line, engages the
-// terminal and calls WinMain; the terminal is restored when WinMain returns (and on every
-// other way out, see display/terminal_modes.h).
+// answers --help and --version, checks that it runs in a terminal, joins its arguments into
+// the command line, engages the terminal and calls WinMain; the terminal is restored when
+// WinMain returns (and on every other way out, see display/terminal_modes.h).
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -31,6 +34,70 @@ void IgnoreWriteSignals()
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+constexpr char kUsage[] =
+    "Usage: tavro [FILE]\n"
+    "       tavro -- FILE\n"
+    "Edits FILE in the terminal; without one, a new document that has no name yet.\n"
+    "After --, the rest is the file's name, even when it begins with a dash.\n"
+    "\n"
+    "  Ctrl+S saves (Save As... is in the File menu), Ctrl+O opens another file.\n"
+    "  Ctrl+Z undoes, Ctrl+Y redoes.\n"
+    "  Alt+F, X quits (or F10, Enter, X; or click the close button at the top right).\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n";
+
+constexpr char kVersion[] = "tavro " TAVRO_VERSION "\n";
+
+enum class StartAction { Edit, ShowUsage, ShowVersion };
+
+struct StartRequest {
+    StartAction action = StartAction::Edit;
+    std::string commandLine;  // for Edit: the command line WinMain gets, as host bytes
+};
+
+std::string JoinArguments(int first, int argc, char** argv)
+{
+    std::string joined;
+    for (int i = first; i < argc; ++i) {
+        if (i > first)
+            joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
+}
+
+// The options count only as the one argument; any other arguments are joined by single
+// spaces into the command line, whatever they begin with.
+StartRequest ReadArguments(int argc, char** argv)
+{
+    if (argc == 2) {
+        std::string_view only = argv[1];
+        if (only == "--help" || only == "-h")
+            return {StartAction::ShowUsage, {}};
+        if (only == "--version")
+            return {StartAction::ShowVersion, {}};
+    }
+    if (argc >= 2 && std::string_view(argv[1]) == "--") {
+        // WinMain takes a command line enclosed in double quotes as the name between them,
+        // so quoting hands it every name unchanged, one that has quotes of its own too.
+        std::string name = JoinArguments(2, argc, argv);
+        return {StartAction::Edit, name.empty() ? name : '"' + name + '"'};
+    }
+    return {StartAction::Edit, JoinArguments(1, argc, argv)};
+}
+
+// Writes text to standard output, a terminal or not, and returns the exit status: a write
+// that fails (a full disk, a closed pipe) is an error, not a success.
+int PrintText(const char* text)
+{
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tavro: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +109,12 @@ int main(int argc, char** argv)
     // categories are not loaded at all.
     std::setlocale(LC_CTYPE, "");
 
+    StartRequest request = ReadArguments(argc, argv);
+    if (request.action == StartAction::ShowUsage)
+        return PrintText(kUsage);
+    if (request.action == StartAction::ShowVersion)
+        return PrintText(kVersion);
+
     // Refuse before touching anything: a program that draws a screen and reads keys has
     // nothing to do when its input or output goes elsewhere.
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -49,15 +122,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The arguments joined by single spaces; bytes that are not UTF-8 survive as lone
-    // surrogates, so any file name given can be opened.
-    std::string arguments;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            arguments += ' ';
-        arguments += argv[i];
-    }
-    std::u16string commandLine = platform::FromHostBytes(arguments);
+    // Bytes that are not UTF-8 survive as lone surrogates, so any file name given can be
+    // opened.
+    std::u16string commandLine = platform::FromHostBytes(request.commandLine);
 
     std::string error;
     std::unique_ptr<platform::TerminalDisplay> display = platform::TerminalDisplay::Open(error);

@@ -3,7 +3,14 @@
 // Buttons answer to their underlined letter, Enter presses the focused (at first the
 // default) one, and Esc, closing the box or a hang-up give IDCANCEL where there is a
 // Cancel button, IDOK in an OK box and IDNO in a Yes/No box.
-#include <windows.h>
+//
+// The text's lines break only where the caller said so, never at a character of the text:
+// a file name formatted into a message may hold a line break (or any control), and from
+// the finished text no one can tell it from a break the caller meant. So MessageBoxW shows
+// its text as one line, wrapped at spaces, every control in it (CR and LF too) as its
+// placeholder; the platform's own boxes that want several lines hand them over apart
+// (MessageBoxLines).
+#include "user/message_box.h"
 
 #include <algorithm>
 #include <string>
@@ -22,6 +29,7 @@ namespace {
 constexpr int kTextId = 0xFFF0;
 constexpr int kIconId = 0xFFF1;
 constexpr std::u16string_view kIconClass = u"TavroMessageIcon";
+constexpr std::u16string_view kTextClass = u"TavroMessageText";
 
 // Texts wider than this wrap even on a wide display: long lines are hard to read.
 constexpr int kMaxTextWidth = 60;
@@ -35,7 +43,7 @@ struct ButtonChoice {
 };
 
 struct MessageBoxContent {
-    std::u16string text;
+    std::vector<std::u16string> lines;  // each shown whole: its line breaks are characters
     std::u16string caption;
     UINT type = MB_OK;
     std::vector<ButtonChoice> buttons;
@@ -49,10 +57,10 @@ struct MessageBoxContent {
     }
 };
 
-MessageBoxContent MakeContent(LPCWSTR text, LPCWSTR caption, UINT type)
+MessageBoxContent MakeContent(std::span<const std::u16string> lines, LPCWSTR caption, UINT type)
 {
     MessageBoxContent box;
-    box.text = text ? text : u"";
+    box.lines.assign(lines.begin(), lines.end());
     box.caption = caption ? caption : u"Error";
     box.type = type;
     switch (type & MB_TYPEMASK) {
@@ -85,7 +93,24 @@ MessageBoxContent MakeContent(LPCWSTR text, LPCWSTR caption, UINT type)
     return box;
 }
 
-LRESULT CALLBACK IconProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The lines as the screen shows them in width cells: each of the text's lines wrapped
+// at spaces, nowhere broken at a character of its own.
+std::vector<std::u16string_view> ShownLines(const MessageBoxContent& box, int width)
+{
+    std::vector<std::u16string_view> shown;
+    for (const std::u16string& line : box.lines)
+        for (std::u16string_view part : WrapLine(line, width))
+            shown.push_back(part);
+    return shown;
+}
+
+const MessageBoxContent* ContentOf(HWND dialog)
+{
+    return reinterpret_cast<const MessageBoxContent*>(GetWindowLongPtrW(dialog, DWL_USER));
+}
+
+// Marker and text take no focus and no keys: like statics.
+LRESULT CALLBACK StaticPartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETDLGCODE)
         return DLGC_STATIC;
@@ -102,6 +127,19 @@ void PaintIcon(HWND hwnd, Canvas& canvas)
     canvas.put(0, 0, U' ', style);
     canvas.text(1, 0, w->text, style);
     canvas.put(2, 0, U' ', style);
+}
+
+void PaintText(HWND hwnd, Canvas& canvas)
+{
+    const MessageBoxContent* box = ContentOf(GetParent(hwnd));
+    if (!box)
+        return;
+    int y = 0;
+    for (std::u16string_view line : ShownLines(*box, canvas.width())) {
+        if (y >= canvas.height())
+            break;
+        canvas.text(0, y++, line, Style{});
+    }
 }
 
 int ButtonRowWidth(const MessageBoxContent& box)
@@ -123,8 +161,10 @@ void LayoutMessageBox(HWND dialog, const MessageBoxContent& box)
     // Frame and one column of padding on each side, and a column of air beside the box.
     int room = std::max(1, displayWidth - 2 - 4 - iconWidth);
     int wrapWidth = std::min(room, kMaxTextWidth);
-    int textWidth = std::max(1, WrappedWidth(box.text, wrapWidth));
-    int lines = int(WrapText(box.text, textWidth).size());
+    int textWidth = 1;
+    for (std::u16string_view line : ShownLines(box, wrapWidth))
+        textWidth = std::max(textWidth, TextWidth(line));
+    int lines = int(ShownLines(box, textWidth).size());
     int content = std::max({iconWidth + textWidth, ButtonRowWidth(box), TextWidth(box.caption) + 4});
     int width = std::min(content + 4, displayWidth);
 
@@ -153,11 +193,6 @@ void LayoutMessageBox(HWND dialog, const MessageBoxContent& box)
         x += w + kButtonGap;
     }
     CentreDialogBox(dialog);
-}
-
-const MessageBoxContent* ContentOf(HWND dialog)
-{
-    return reinterpret_cast<const MessageBoxContent*>(GetWindowLongPtrW(dialog, DWL_USER));
 }
 
 INT_PTR CALLBACK MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -199,14 +234,12 @@ HWND CreateControl(HWND dialog, LPCWSTR className, std::u16string_view text, DWO
 }
 
 }  // namespace
-}  // namespace platform
 
-using namespace platform;
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+int MessageBoxLines(HWND owner, std::span<const std::u16string> lines, LPCWSTR caption, UINT type)
 {
-    MessageBoxContent box = MakeContent(text, caption, type);
-    RegisterPlatformClass(kIconClass, IconProc, PaintIcon);
+    MessageBoxContent box = MakeContent(lines, caption, type);
+    RegisterPlatformClass(kIconClass, StaticPartProc, PaintIcon);
+    RegisterPlatformClass(kTextClass, StaticPartProc, PaintText);
     HWND dialog = CreateDialogBox(owner, WS_POPUP | WS_CAPTION, box.caption, RECT{0, 0, 0, 0}, MessageBoxProc);
     if (!dialog)
         return 0;
@@ -214,10 +247,18 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         std::u16string marker(1, char16_t(box.icon));
         CreateControl(dialog, std::u16string(kIconClass).c_str(), marker, 0, kIconId);
     }
-    CreateControl(dialog, u"static", box.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId);
+    CreateControl(dialog, std::u16string(kTextClass).c_str(), u"", WS_GROUP, kTextId);
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == box.defaultButton ? BS_DEFPUSHBUTTON : 0);
         CreateControl(dialog, u"button", box.buttons[i].label, style, box.buttons[i].id);
     }
     return int(RunDialogBox(dialog, reinterpret_cast<LPARAM>(&box)).value_or(box.cancelResult));
+}
+
+}  // namespace platform
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    const std::u16string line = text ? text : u"";
+    return platform::MessageBoxLines(owner, std::span(&line, 1), caption, type);
 }

@@ -303,13 +303,17 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CREATESTRUCTW cs{param, instance, menu, parent, int(w->rect.bottom - w->rect.top),
                      int(w->rect.right - w->rect.left), int(w->rect.top), int(w->rect.left),
                      LONG(style), windowName, className, exStyle};
+    w->creating = true;
     if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(handle);
         return nullptr;
     }
     if (Window* again = FindWindowRecord(handle)) {
-        SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(again->rect.right - again->rect.left, again->rect.bottom - again->rect.top));
+        bool sized = !again->creating;  // a box raised during WM_CREATE laid it out already
+        again->creating = false;
+        if (!sized)
+            SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
+                         MAKELPARAM(again->rect.right - again->rect.left, again->rect.bottom - again->rect.top));
     }
     InvalidateWindowArea(handle, nullptr);
     return FindWindowRecord(handle) ? handle : nullptr;

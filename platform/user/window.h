@@ -59,6 +59,7 @@ struct Window {
     LONG_PTR dialogUser = 0;  // DWL_USER
     LONG_PTR dialogResult = 0;  // DWL_MSGRESULT
     std::unique_ptr<WindowState> state;
+    bool creating = false;  // inside its WM_CREATE: not yet given its first WM_SIZE
     bool destroying = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -233,6 +234,83 @@ TEST_F(FileCommands, MissingStartupFileKeepsItsNameAndSaveCreatesIt)
     s.ctrl('s');
     EXPECT_EQ(readFile("new.txt"), "fresh");
     EXPECT_FALSE(modified());
+}
+
+// However the start-up read fails, its box stands over the drawn editor: the command bar,
+// the text view's scroll bars, and the box in front; OK leaves the editor as it was drawn.
+TEST_F(FileCommands, StartupReadFailureBoxStandsOverTheDrawnWindow)
+{
+    std::filesystem::create_directory(dir_ / "folder");
+    const struct {
+        const char* name;
+        std::string commandLine;
+    } cases[] = {
+        {"missing file", path("missing.txt")},
+        {"a folder", path("folder")},
+        {"a path longer than any file's", path(std::string(300, 'x'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = start(c.commandLine, 80, 24);
+        int boxRow = RowOf(s, "cannot be read!");
+        ASSERT_GT(boxRow, 0) << s.screenText();
+        EXPECT_EQ(s.row(0).rfind("  File  Edit  Help", 0), 0u) << s.screenText();
+        EXPECT_TRUE(s.row(1).ends_with("\u25b2")) << "no vertical scroll bar:\n" << s.screenText();
+        EXPECT_TRUE(s.row(23).starts_with("\u25c4")) << "no horizontal scroll bar:\n" << s.screenText();
+        EXPECT_TRUE(s.row(boxRow).ends_with("\u2588")) << "no scroll bar beside the box:\n" << s.screenText();
+        s.enter();
+        EXPECT_FALSE(s.screenContains("cannot be read!"));
+        EXPECT_TRUE(s.row(1).ends_with("\u25b2")) << s.screenText();
+        session_.reset();
+    }
+}
+
+// A file name with controls in it, in the editor's own boxes: every one shows in caret
+// notation on the box's one line of text, and a name long enough to wrap keeps the box's
+// frame straight, its cells counted as drawn.
+TEST_F(FileCommands, ControlsInAFileNameShowAsPlaceholdersInItsBoxes)
+{
+    const std::string controls = "\x1b\x07\r\n\t\x7f\xc2\x85\xc2\x9b";  // ESC BEL CR LF TAB DEL, two C1
+    const std::string shown = "^[^G^M^J^I^?<0085><009B>";
+    const std::string name = "a" + controls + "b";
+    auto& s = start(name, 100, 30);  // short enough for one row: the read fails anyway
+    std::string readFailure = "File a" + shown + "b cannot be read!";
+    int textRow = RowOf(s, readFailure);
+    ASSERT_GT(textRow, 0) << s.screenText();
+    EXPECT_EQ(RowOf(s, "< OK >"), textRow + 2) << s.screenText();
+    s.enter();
+    s.type(u"x");
+    exitEditor();
+    textRow = RowOf(s, "Save current changes in a" + shown + "b?");
+    ASSERT_GT(textRow, 0) << s.screenText();
+    EXPECT_EQ(RowOf(s, "< Yes >"), textRow + 2) << s.screenText();
+    s.escape();
+    session_.reset();
+
+    // Wrapped over several rows at 40 columns: every row of the box ends at the same column.
+    std::string longName;
+    for (int i = 0; i < 8; ++i)
+        longName += "part" + controls;
+    auto& narrow = start(path(longName), 40, 24);
+    int top = RowOf(narrow, "\u250c");
+    int bottom = RowOf(narrow, "\u2518");
+    ASSERT_GT(top, 0) << narrow.screenText();
+    ASSERT_GT(bottom, top + 4) << narrow.screenText();
+    auto column = [](const std::string& row, std::string_view border) {  // in cells, not bytes
+        std::string before = row.substr(0, row.rfind(border));
+        return std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    };
+    std::string text;
+    auto right = column(narrow.row(top), "\u2510");
+    for (int y = top + 1; y < bottom; ++y) {
+        std::string row = narrow.row(y);
+        EXPECT_EQ(column(row, "\u2502"), right) << "row " << y << ":\n" << narrow.screenText();
+        text += row;
+    }
+    size_t placeholders = 0;
+    for (size_t at = 0; (at = text.find("<009B>", at)) != std::string::npos; ++at)
+        ++placeholders;
+    EXPECT_EQ(placeholders, 8u) << narrow.screenText();
 }
 
 TEST_F(FileCommands, NewKeepsTheUtf16FormOfTheLastOpenedFile)

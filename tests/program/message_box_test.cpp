@@ -15,6 +15,7 @@
 #include "support/modal_host.h"
 #include "support/program_session.h"
 #include "user/clipboard.h"
+#include "user/message_box.h"
 #include "user/window.h"
 
 using namespace platform;
@@ -229,11 +230,40 @@ TEST(MessageBox, ALongPathWrapsInsideTheScreenAndStaysWhole)
     }
 }
 
+// Every control in a box's text shows as its placeholder, line breaks too: a name
+// formatted into the text may hold any of them. The platform's own boxes hand their lines
+// over apart, and break only there.
 TEST(MessageBox, ControlCharactersInTheTextShowAsPlaceholders)
 {
-    ProgramSession session;
-    StartModalHost(session, ShowBox(u"File a\x1b[31mb&c cannot be read!", MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_TRUE(session.screenContains("File a^[[31mb&c cannot be read!")) << session.screenText();
+    struct Case {
+        const char* name;
+        std::function<INT_PTR(HWND)> show;
+        std::vector<std::string> rows;  // consecutive rows of the box's text
+    };
+    const std::u16string name = u"a\x1b[31mb&c\nd";
+    const std::vector<std::u16string> lines = {name, u"This file does not exist."};
+    const Case cases[] = {
+        {"escape, ampersand and LF in one line", ShowBox(u"File " + name + u" cannot be read!", MB_OK),
+         {"File a^[[31mb&c^Jd cannot be read!"}},
+        {"every line end of the text", ShowBox(u"a\nb\r\nc\rd", MB_OK), {"a^Jb^M^Jc^Md"}},
+        {"lines handed over apart",
+         [&](HWND main) { return MessageBoxLines(main, lines, u"Open", MB_OK | MB_ICONEXCLAMATION); },
+         {"a^[[31mb&c^Jd", "This file does not exist."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSession session;
+        StartModalHost(session, c.show);
+        std::optional<POINT> first = FindOnScreen(session, c.rows[0]);
+        if (!first) {
+            ADD_FAILURE() << session.screenText();
+            continue;
+        }
+        for (size_t i = 1; i < c.rows.size(); ++i)
+            EXPECT_EQ(FindOnScreen(session, c.rows[i])->y, first->y + int(i)) << session.screenText();
+        // The text takes just these rows: a blank row, then the button.
+        EXPECT_EQ(RowOf(session, "< OK >"), first->y + int(c.rows.size()) + 1) << session.screenText();
+    }
 }
 
 TEST(MessageBox, AHangUpAnswersAsIfCancelled)

@@ -1,6 +1,8 @@
-// Start-up refuses to run without a terminal: when standard input or output is not one,
-// or there is no controlling terminal to open, build/tavro prints one line on stderr and
-// exits non-zero without writing a byte to the terminal or changing its settings.
+// Start-up of build/tavro: --help, -h and --version answer on standard output without a
+// terminal; "--" opens a file whose name begins with a dash, or has quotes of its own.
+// Otherwise it refuses to run without a terminal: when standard input or output is not
+// one, or there is no controlling terminal to open, it prints one line on stderr and exits
+// non-zero without writing a byte to the terminal or changing its settings.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,9 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/pty_terminal.h"
+#include "support/tavro_terminal_fixture.h"
 
 namespace {
 
@@ -23,9 +28,10 @@ struct Outcome {
     std::string err;
 };
 
-// Runs build/tavro in a new session without a controlling terminal, with the given
-// standard input and output (-1: a pipe), stderr to a pipe. Bounded by 10 s.
-Outcome RunTavro(int in, int out)
+// Runs build/tavro with the given arguments in a new session without a controlling
+// terminal, with the given standard input and output (-1: a pipe), stderr to a pipe.
+// Bounded by 10 s.
+Outcome RunTavro(const std::vector<std::string>& args, int in, int out)
 {
     Outcome result;
     int outPipe[2];
@@ -39,9 +45,12 @@ Outcome RunTavro(int in, int out)
         ::dup2(in, 0);
         ::dup2(out >= 0 ? out : outPipe[1], 1);
         ::dup2(errPipe[1], 2);
-        char* const argv[] = {const_cast<char*>(path), const_cast<char*>("file.txt"), nullptr};
+        std::vector<char*> argv{const_cast<char*>(path)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         char* const env[] = {const_cast<char*>("TERM=xterm"), const_cast<char*>("LANG=C.UTF-8"), nullptr};
-        ::execve(path, argv, env);
+        ::execve(path, argv.data(), env);
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -108,7 +117,7 @@ TEST(StartupTest, RefusesWithoutATerminal)
         termios before{};
         ::tcgetattr(slave, &before);
         int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        Outcome outcome = RunTavro(row.stdinTerminal ? slave : devnull, row.stdoutTerminal ? slave : -1);
+        Outcome outcome = RunTavro({"file.txt"}, row.stdinTerminal ? slave : devnull, row.stdoutTerminal ? slave : -1);
         EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) != 0) << outcome.status;
         EXPECT_EQ(outcome.err, row.message);
         EXPECT_EQ(outcome.out, "");
@@ -119,6 +128,90 @@ TEST(StartupTest, RefusesWithoutATerminal)
         ::close(devnull);
         ::close(slave);
         ::close(master);
+    }
+}
+
+// The options answer on standard output and exit 0, with nothing but a pipe attached
+// (tavro --help | less); they count only as the one argument, and anything else is a file
+// name as ever, which then needs a terminal.
+TEST(StartupTest, HelpAndVersionNeedNoTerminal)
+{
+    const std::string usage = "Usage: tavro [FILE]\n";
+    const std::string notATerminal = "tavro: standard input and output must be a terminal\n";
+    struct Row {
+        std::vector<std::string> args;
+        bool succeeds;
+        std::string outStart;  // what standard output begins with
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"--help"}, true, usage, ""},
+        {{"-h"}, true, usage, ""},
+        {{"--version"}, true, "tavro " TAVRO_VERSION "\n", ""},
+        {{"--help", "notes.txt"}, false, "", notATerminal},
+        {{"-x"}, false, "", notATerminal},
+        {{"--", "--help"}, false, "", notATerminal},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : ""));
+        int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        Outcome outcome = RunTavro(row.args, devnull, -1);
+        ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome.status;
+        EXPECT_EQ(WEXITSTATUS(outcome.status) == 0, row.succeeds) << WEXITSTATUS(outcome.status);
+        EXPECT_EQ(outcome.out.substr(0, row.outStart.size()), row.outStart) << outcome.out;
+        EXPECT_EQ(outcome.err, row.err);
+        ::close(devnull);
+    }
+}
+
+// The help shows how to save and quit; a help that cannot be written is a failure.
+TEST(StartupTest, HelpTellsHowToSaveAndQuitAndFailsWhenItCannotBeWritten)
+{
+    int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    Outcome shown = RunTavro({"--help"}, devnull, -1);
+    for (const char* words : {"Ctrl+S saves", "Alt+F, X quits", "-- FILE", "--version"})
+        EXPECT_NE(shown.out.find(words), std::string::npos) << words << " not in:\n" << shown.out;
+
+    int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    Outcome lost = RunTavro({"--help"}, devnull, full);
+    EXPECT_TRUE(WIFEXITED(lost.status) && WEXITSTATUS(lost.status) == 1) << lost.status;
+    EXPECT_EQ(lost.err, "tavro: cannot write to standard output: No space left on device\n");
+    ::close(full);
+    ::close(devnull);
+}
+
+// After "--" the rest of the line is the file's name, opened as it is: a name that begins
+// with a dash, that is an option's, or that is enclosed in quotes of its own.
+TEST(StartupTest, DoubleDashOpensTheNamedFile)
+{
+    struct Row {
+        std::vector<std::string> args;
+        std::string file;
+    };
+    const Row rows[] = {
+        {{"--", "-notes.txt"}, "-notes.txt"},
+        {{"--", "--help"}, "--help"},
+        {{"--", "\"quoted\""}, "\"quoted\""},
+        {{"--", "two", "words"}, "two words"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        tavro_test::TempFolder folder;
+        tavro_test::WriteBytes(folder.file(row.file), "text of " + row.file + "\n");
+        tavro_test::PtyTerminal pty;
+        tavro_test::PtyTerminal::Options options;
+        options.cwd = folder.path();
+        std::vector<std::string> argv{TAVRO_BINARY};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        ASSERT_TRUE(pty.start(argv, options));
+        ASSERT_TRUE(pty.waitForText("File  Edit  Help")) << pty.screenText();
+        pty.waitQuiet();
+        EXPECT_TRUE(tavro_test::StartsWith(pty.row(1), "text of " + row.file)) << pty.screenText();
+        pty.send("\x1b" "f" "x");  // Alt+F, Exit
+        std::optional<int> status = pty.waitExit();
+        ASSERT_TRUE(status) << pty.screenText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     }
 }
 

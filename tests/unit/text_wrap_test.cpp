@@ -9,6 +9,7 @@
 #include "controls/text_wrap.h"
 #include "display/canvas.h"
 
+using platform::WrapLine;
 using platform::WrapText;
 using platform::WrappedWidth;
 using platform::Shortened;
@@ -51,6 +52,33 @@ TEST(TextWrap, BreaksLikeAPersonWould)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Lines(c.text, c.width), c.lines);
+    }
+}
+
+// One line whatever it holds: line ends are characters, drawn and counted as placeholders.
+TEST(TextWrap, WrapLineKeepsLineEndsAsCharacters)
+{
+    struct Case {
+        const char* name;
+        std::u16string line;
+        int width;
+        std::vector<std::u16string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"LF, CR LF and CR stay in the line", u"a\nb\r\nc\rd", 20, {u"a\nb\r\nc\rd"}},
+        {"a line end takes its placeholder's two cells", u"ab\ncd", 4, {u"ab\n", u"cd"}},
+        {"soft breaks still at spaces", u"x\ny z", 5, {u"x\ny", u"z"}},
+        {"hard breaks between controls", u"\n\n\n", 5, {u"\n\n", u"\n"}},
+        {"empty", u"", 10, {u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> got;
+        for (std::u16string_view line : WrapLine(c.line, c.width)) {
+            EXPECT_LE(TextWidth(line), c.width);
+            got.emplace_back(line);
+        }
+        EXPECT_EQ(got, c.lines);
     }
 }
 
