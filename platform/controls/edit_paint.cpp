@@ -16,8 +16,10 @@ struct BarGlyphs {
 
 BarGlyphs GlyphsFor(bool vertical)
 {
+    if (UnicodeLines() && vertical)
+        return BarGlyphs{U'▲', U'▼', U'░', U'█'};
     if (UnicodeLines())
-        return vertical ? BarGlyphs{U'▲', U'▼', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
+        return LinuxConsoleFont() ? BarGlyphs{U'←', U'→', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
     return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
 }
 
@@ -145,7 +147,7 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
 
     LineStyles ls;
     if (style & WS_DISABLED)
-        ls.text.attr = Attr::Dim;
+        ls.text = Greyed(ls.text);
     // A one-line field has no room for a border: it is underlined to show its extent.
     bool field = !e->multiline() && (style & WS_BORDER);
     if (field)
@@ -177,7 +179,7 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
 
     Style barStyle;
     if (style & WS_DISABLED)
-        barStyle.attr = Attr::Dim;
+        barStyle = Greyed(barStyle);
     if (l.verticalBar) {
         Thumb t = ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), e->topLine, e->maxTopLine());
         DrawBar(canvas, true, e->width - 1, 0, l.textHeight, t, barStyle);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cell.h"
 
@@ -69,6 +70,9 @@ private:
 
     Charset charset_;
     CellScreen shown_;
+    // Per row of shown_: whether it holds a disputed cell (see WidthDisputed), so such a row
+    // is drawn whole when it changes and plain rows are never scanned for them.
+    std::vector<uint8_t> disputedRows_;
     uint64_t shownSerial_ = 0;  // the compositor's number of the frame shown, 0 when not known
     std::string body_;  // kept between frames, so encoding allocates nothing once warm
     bool screenCleared_ = false;  // this frame starts from a cleared screen
