@@ -16,11 +16,12 @@ struct BarGlyphs {
 
 BarGlyphs GlyphsFor(bool vertical)
 {
-    if (UnicodeLines() && vertical)
+    if (!UnicodeLines())
+        return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
+    if (vertical)
         return BarGlyphs{U'▲', U'▼', U'░', U'█'};
-    if (UnicodeLines())
-        return LinuxConsoleFont() ? BarGlyphs{U'←', U'→', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
-    return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
+    // The Linux console's font has no ◄ ►; its ▲ ▼ are arrows too.
+    return LinuxConsoleFont() ? BarGlyphs{U'←', U'→', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
 }
 
 // A bar of length cells from (x, y), along y when vertical: only its cells being repainted.

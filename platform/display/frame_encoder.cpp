@@ -139,7 +139,7 @@ bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0
 // with the cell before (see WidthDisputed). Plain text is told apart by its first test.
 bool Disputed(const Cell& c)
 {
-    if (std::max(c.ch, c.marks[0]) < 0xA1)
+    if (std::max({c.ch, c.marks[0], c.marks[1]}) < 0xA1)
         return false;
     if (WidthDisputed(c.ch))
         return true;

@@ -54,11 +54,14 @@ inline constexpr char kDelete[] = "\x1b[3~";
 
 class TavroTerminalTest : public ::testing::Test {
 protected:
-    void start(std::string_view fileBytes)
+    void start(std::string_view fileBytes, const char* term = nullptr)
     {
         WriteBytes(folder_.file("notes.txt"), fileBytes);
         PtyTerminal::Options options;
         options.cwd = folder_.path();
+        for (std::string& variable : options.env)
+            if (term && variable.rfind("TERM=", 0) == 0)
+                variable = std::string("TERM=") + term;
         ASSERT_TRUE(pty_.start({TAVRO_BINARY, "notes.txt"}, options));
         ASSERT_TRUE(pty_.waitForText("File  Edit  Help")) << pty_.screenText();
         pty_.waitQuiet();
