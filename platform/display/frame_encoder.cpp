@@ -135,18 +135,22 @@ std::string StyleChange(Style from, Style to)
 
 bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
 
-// Whether a terminal may draw the cell at another width than the frame gives it, or join it
-// with the cell before (see WidthDisputed). Plain text is told apart by its first test.
-bool Disputed(const Cell& c)
+bool AnyCodePointDisputed(const Cell& c)
 {
-    if (std::max({c.ch, c.marks[0], c.marks[1]}) < 0xA1)
-        return false;
     if (WidthDisputed(c.ch))
         return true;
     for (char32_t mark : c.marks)
         if (mark && WidthDisputed(mark))
             return true;
     return false;
+}
+
+// Whether a terminal may draw the cell at another width than the frame gives it, or join it
+// with the cell before (see WidthDisputed). Plain text is told apart by the first test.
+inline bool Disputed(const Cell& c)
+{
+    static_assert(Cell::kMaxMarks == 2);
+    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
 }
 
 void AppendMarks(std::string& out, const Cell& c)
@@ -500,14 +504,17 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
     const Cell& c = frame.at(x, y);
     setStyle(c.style, out);
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
-    bool disputed = charset_ == Charset::Utf8 && Disputed(c);
+    bool disputed = false;
     if (span == 1 && c.width != 1) {
         out += ' ';
     } else if (cp >= 0x20 && cp < 0x7F && span == 1) {
         out += char(cp);
-        if (charset_ == Charset::Utf8)
+        if (charset_ == Charset::Utf8 && (c.marks[0] | c.marks[1])) {
             AppendMarks(out, c);
+            disputed = Disputed(c);
+        }
     } else {
+        disputed = charset_ == Charset::Utf8 && Disputed(c);
         // Anything the terminal might not draw as exactly `span` cells, or might act on,
         // is replaced: this is the last guard between content and the terminal.
         bool drawable = false;
