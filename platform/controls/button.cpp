@@ -134,7 +134,7 @@ void PaintButton(HWND hwnd, Canvas& canvas)
     if (GetFocus() == hwnd || (state && state->pressed))
         style.attr = Attr::Reverse;
     if (w->style & WS_DISABLED)
-        style.attr = style.attr | Attr::Dim;
+        style = Greyed(style);
     int width = ButtonWidth(w->text);
     int x = std::max(0, (canvas.width() - width) / 2);
     int y = std::max(0, (canvas.height() - 1) / 2);

@@ -114,7 +114,7 @@ void PaintComboBox(HWND hwnd, Canvas& canvas)
     bool focused = GetFocus() == hwnd;
     Style style{focused ? Attr::Reverse : Attr::Underline};
     if (w->style & WS_DISABLED)
-        style.attr = style.attr | Attr::Dim;
+        style = Greyed(style);
     int marker = canvas.width() - 1;
     canvas.fill(RECT{0, 0, canvas.width(), 1}, U' ', style);
     if (s->selected >= 0) {

@@ -68,7 +68,7 @@ void PaintCommandBar(HWND bar, Canvas& canvas)
             bool active = int(i) == state->activeTitle;
             Style style = active ? kActiveTitleStyle : kBarStyle;
             if (!m->items[i].isEnabled())
-                style.attr = style.attr | Attr::Dim;
+                style = Greyed(style);
             canvas.fill(r, U' ', style);
             canvas.textWithMnemonic(r.left + 1, 0, MenuItemLabel(m->items[i].text), style);
         }

@@ -16,9 +16,12 @@ struct BarGlyphs {
 
 BarGlyphs GlyphsFor(bool vertical)
 {
-    if (UnicodeLines())
-        return vertical ? BarGlyphs{U'▲', U'▼', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
-    return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
+    if (!UnicodeLines())
+        return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
+    if (vertical)
+        return BarGlyphs{U'▲', U'▼', U'░', U'█'};
+    // The Linux console's font has no ◄ ►; its ▲ ▼ are arrows too.
+    return LinuxConsoleFont() ? BarGlyphs{U'←', U'→', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
 }
 
 // A bar of length cells from (x, y), along y when vertical: only its cells being repainted.
@@ -145,7 +148,7 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
 
     LineStyles ls;
     if (style & WS_DISABLED)
-        ls.text.attr = Attr::Dim;
+        ls.text = Greyed(ls.text);
     // A one-line field has no room for a border: it is underlined to show its extent.
     bool field = !e->multiline() && (style & WS_BORDER);
     if (field)
@@ -177,7 +180,7 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
 
     Style barStyle;
     if (style & WS_DISABLED)
-        barStyle.attr = Attr::Dim;
+        barStyle = Greyed(barStyle);
     if (l.verticalBar) {
         Thumb t = ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), e->topLine, e->maxTopLine());
         DrawBar(canvas, true, e->width - 1, 0, l.textHeight, t, barStyle);

@@ -360,7 +360,7 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
     bool focused = GetFocus() == hwnd;
     Style normal;
     if (w->style & WS_DISABLED)
-        normal.attr = Attr::Dim;
+        normal = Greyed(normal);
     // The selection is reversed while the list has the focus, underlined otherwise.
     Style selected{focused ? Attr::Reverse : Attr::Underline};
     Canvas rows = canvas.sub(g.items);

@@ -76,7 +76,7 @@ void PaintStatic(HWND hwnd, Canvas& canvas)
     }
     Style style;
     if (w->style & WS_DISABLED)
-        style.attr = Attr::Dim;
+        style = Greyed(style);
     bool mnemonic = !(w->style & SS_NOPREFIX);
     int y = 0;
     for (std::u16string_view line : WrapText(w->text, canvas.width())) {

@@ -23,13 +23,26 @@ constexpr Attr operator&(Attr a, Attr b) { return Attr(uint16_t(a) & uint16_t(b)
 constexpr Attr operator^(Attr a, Attr b) { return Attr(uint16_t(a) ^ uint16_t(b)); }
 constexpr bool Has(Attr set, Attr a) { return (uint16_t(set) & uint16_t(a)) != 0; }
 
-// Colours: 0 is the terminal's default; 1..8 are the eight ANSI colours 0..7.
+// Colours: 0 is the terminal's default; 1..8 are the eight ANSI colours 0..7, 9..16 their
+// bright forms.
 struct Style {
     Attr attr = Attr::None;
     uint8_t fg = 0;
     uint8_t bg = 0;
     bool operator==(const Style&) const = default;
 };
+
+constexpr uint8_t kDarkGrey = 9;  // bright black
+
+// Greyed (disabled) text: faint, which many terminals do not show, and dark grey, which reads
+// on light and dark backgrounds (the Linux console shows it as bold black). A terminal that
+// knows neither shows the text as it is: greyed text never becomes unreadable.
+constexpr Style Greyed(Style s)
+{
+    s.attr = s.attr | Attr::Dim;
+    s.fg = kDarkGrey;
+    return s;
+}
 
 struct Cell {
     static constexpr int kMaxMarks = 2;  // combining marks kept per cell; more are not drawn

@@ -59,6 +59,14 @@ void AppendPosition(std::string& out, int x, int y)
     out += 'H';
 }
 
+// SGR parameters for colour c (see Style): 30..37 and 90..97 for the foreground, 40..47 and
+// 100..107 for the background.
+int ColourParam(uint8_t c, int base)
+{
+    int index = (c - 1) & 15;
+    return index < 8 ? base + index : base + 60 + index - 8;
+}
+
 void AppendStyleParams(std::string& params, Style style)
 {
     auto add = [&](int n) {
@@ -77,9 +85,9 @@ void AppendStyleParams(std::string& params, Style style)
     if (Has(style.attr, Attr::Reverse))
         add(7);
     if (style.fg)
-        add(30 + ((style.fg - 1) & 7));
+        add(ColourParam(style.fg, 30));
     if (style.bg)
-        add(40 + ((style.bg - 1) & 7));
+        add(ColourParam(style.bg, 40));
 }
 
 // The SGR parameters that change `from` into `to` without a reset.
@@ -119,13 +127,54 @@ std::string StyleChange(Style from, Style to)
     if (gained(Attr::Reverse))
         add(7);
     if (from.fg != to.fg)
-        add(to.fg ? 30 + ((to.fg - 1) & 7) : 39);
+        add(to.fg ? ColourParam(to.fg, 30) : 39);
     if (from.bg != to.bg)
-        add(to.bg ? 40 + ((to.bg - 1) & 7) : 49);
+        add(to.bg ? ColourParam(to.bg, 40) : 49);
     return params;
 }
 
 bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
+
+bool AnyCodePointDisputed(const Cell& c)
+{
+    if (WidthDisputed(c.ch))
+        return true;
+    for (char32_t mark : c.marks)
+        if (mark && WidthDisputed(mark))
+            return true;
+    return false;
+}
+
+// Whether a terminal may draw the cell at another width than the frame gives it, or join it
+// with the cell before (see WidthDisputed). Plain text is told apart by the first test.
+inline bool Disputed(const Cell& c)
+{
+    static_assert(Cell::kMaxMarks == 2);
+    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
+}
+
+void AppendMarks(std::string& out, const Cell& c)
+{
+    for (char32_t mark : c.marks)
+        if (mark && GlyphOf(mark).kind == GlyphKind::Combining)
+            AppendCodePoint(out, mark);
+}
+
+bool AnyDisputed(const Cell* row, int from, int to)
+{
+    for (int x = from; x < to; ++x)
+        if (Disputed(row[x]))
+            return true;
+    return false;
+}
+
+bool AnyWide(const Cell* row, int w)
+{
+    for (int x = 0; x < w; ++x)
+        if (row[x].width != 1)
+            return true;
+    return false;
+}
 
 // A cell whose contents in the terminal are not known: equal to no frame's cell, so it is
 // always written.
@@ -201,6 +250,7 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         sgrKnown_ = true;
         cursor_ = Cursor{0, 0, true};
         shown_ = CellScreen(frame.width(), frame.height());
+        disputedRows_.assign(size_t(frame.height()), 0);
         valid_ = true;
     }
     int rowsSent = 0;
@@ -307,16 +357,25 @@ bool FrameEncoder::scrollBand(const CellScreen& frame, int top, int bottom, std:
     cursor_ = Cursor{0, 0, true};
 
     // What the terminal shows now.
+    auto disputed = disputedRows_.begin() + top;
     if (shift > 0) {
-        for (int i = 0; i + shift < rows; ++i)
+        for (int i = 0; i + shift < rows; ++i) {
             std::copy(have(i + shift), have(i + shift) + w, have(i));
-        for (int i = std::max(0, rows - shift); i < rows; ++i)
+            disputed[i] = disputed[i + shift];
+        }
+        for (int i = std::max(0, rows - shift); i < rows; ++i) {
             std::fill(have(i), have(i) + w, kBlankCell);
+            disputed[i] = 0;
+        }
     } else {
-        for (int i = rows - 1; i + shift >= 0; --i)
+        for (int i = rows - 1; i + shift >= 0; --i) {
             std::copy(have(i + shift), have(i + shift) + w, have(i));
-        for (int i = 0; i < std::min(rows, -shift); ++i)
+            disputed[i] = disputed[i + shift];
+        }
+        for (int i = 0; i < std::min(rows, -shift); ++i) {
             std::fill(have(i), have(i) + w, kBlankCell);
+            disputed[i] = 0;
+        }
     }
     return true;
 }
@@ -334,8 +393,21 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
     int last = w - 1;
     while (want[last] == have[last])
         --last;
-    // Text that moved sideways shows as a long stretch of changes.
-    if (!screenCleared_ && last - first + 1 > kShiftCost && shiftRow(frame, y, first, last - first + 1, out)) {
+    // A row that holds a disputed cell, before or now, is drawn as on a cleared screen: what
+    // the terminal made of its cells, at whatever widths, cannot be known, and drawn whole it
+    // shows what a full redraw would. The cells outside [first, last] are the ones shown.
+    if (disputedRows_[size_t(y)] || AnyDisputed(want, first, last + 1)) {
+        disputedRows_[size_t(y)] = AnyDisputed(want, 0, w);
+        if (!screenCleared_) {
+            moveTo(frame, 0, y, out);
+            setStyle(Style{}, out);
+            out += "\x1b[K";
+            std::fill(have, have + w, kBlankCell);
+        }
+        first = 0;
+        last = w - 1;
+    } else if (!screenCleared_ && last - first + 1 > kShiftCost && shiftRow(frame, y, first, last - first + 1, out)) {
+        // Text that moved sideways shows as a long stretch of changes.
         last = w - 1;
         while (last > first && want[last] == have[last])
             --last;
@@ -373,8 +445,9 @@ bool FrameEncoder::shiftRow(const CellScreen& frame, int y, int first, int span,
     int w = frame.width();
     const Cell* want = &frame.at(0, y);
     Cell* have = &shown_.at(0, y);
-    // Never split a wide character (nor move a stray continuation next to one).
-    if (have[first].width == 0 || w - first < 2)
+    // Terminals move the halves of a wide character apart, or drop it, at a shift: rows
+    // holding one, before or after, are written instead.
+    if (w - first < 2 || AnyWide(have, w) || AnyWide(want, w))
         return false;
     // Writing the stretch as it is costs at most a cell each.
     int best = span - kShiftCost;
@@ -393,7 +466,7 @@ bool FrameEncoder::shiftRow(const CellScreen& frame, int y, int first, int span,
             }
         }
         // Deleted: the cells from first + n move to `first`, blanks come in at the right.
-        if (deletes < kShiftCandidates && have[first + n].width != 0 && Probe(want, have, first, w - n, n)) {
+        if (deletes < kShiftCandidates && Probe(want, have, first, w - n, n)) {
             ++deletes;
             int cost = Differences(want, have, first, w - n, n, best);
             if (cost < best)
@@ -431,15 +504,17 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
     const Cell& c = frame.at(x, y);
     setStyle(c.style, out);
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
+    bool disputed = false;
     if (span == 1 && c.width != 1) {
         out += ' ';
     } else if (cp >= 0x20 && cp < 0x7F && span == 1) {
         out += char(cp);
-        if (charset_ == Charset::Utf8)
-            for (char32_t mark : c.marks)
-                if (mark && GlyphOf(mark).kind == GlyphKind::Combining)
-                    AppendCodePoint(out, mark);
+        if (charset_ == Charset::Utf8 && (c.marks[0] | c.marks[1])) {
+            AppendMarks(out, c);
+            disputed = Disputed(c);
+        }
     } else {
+        disputed = charset_ == Charset::Utf8 && Disputed(c);
         // Anything the terminal might not draw as exactly `span` cells, or might act on,
         // is replaced: this is the last guard between content and the terminal.
         bool drawable = false;
@@ -449,16 +524,16 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
         }
         if (drawable) {
             AppendCodePoint(out, cp);
-            for (char32_t mark : c.marks)
-                if (mark && GlyphOf(mark).kind == GlyphKind::Combining)
-                    AppendCodePoint(out, mark);
+            AppendMarks(out, c);
         } else {
             out.append(size_t(span), '?');
         }
     }
     cursor_.x = x + span;
-    // After the last column the terminal's cursor depends on its wrap handling: not known.
-    if (cursor_.x >= frame.width())
+    // After the last column the terminal's cursor depends on its wrap handling, and after a
+    // disputed cell on its width tables: not known, so the next cell is placed absolutely
+    // and one such cell never moves the rest of its row.
+    if (cursor_.x >= frame.width() || disputed)
         cursor_.known = false;
 }
 

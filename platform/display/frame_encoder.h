@@ -11,12 +11,18 @@
 // or down (the view scrolled by a line or a few) are moved in the terminal too, inside a
 // scroll region, by line feeds at its bottom or reverse index at its top.
 //
+// Terminals do not agree on the width of some characters (WidthDisputed): after one the
+// cursor is placed absolutely, a row holding one is drawn whole whenever it changes (so it
+// shows what a full redraw would, whatever the terminal made of it), and a row holding a
+// wide or disputed character is never moved sideways.
+//
 // The cell writer is the last guard before the terminal: it never writes a C0 or C1
 // control, DEL, or any character that GlyphOf would not draw as itself (those become '?'),
 // so whatever a frame holds, the only control sequences sent are the encoder's own.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cell.h"
 
@@ -69,6 +75,9 @@ private:
 
     Charset charset_;
     CellScreen shown_;
+    // Per row of shown_: whether it holds a disputed cell (see WidthDisputed), so such a row
+    // is drawn whole when it changes and plain rows are never scanned for them.
+    std::vector<uint8_t> disputedRows_;
     uint64_t shownSerial_ = 0;  // the compositor's number of the frame shown, 0 when not known
     std::string body_;  // kept between frames, so encoding allocates nothing once warm
     bool screenCleared_ = false;  // this frame starts from a cleared screen

@@ -20,6 +20,7 @@ enum class GlyphKind : uint8_t {
 struct Glyph {
     GlyphKind kind = GlyphKind::Normal;
     uint8_t width = 1;  // cells taken: 1 or 2 for Normal, 0 for Combining, text length for Placeholder
+    bool disputed = false;  // terminals disagree on its width (see WidthDisputed)
     char text[10] = {};  // placeholder text (ASCII): "^[", "^?", "<202E>", or U+FFFD as "\xEF\xBF\xBD"
 };
 
@@ -28,6 +29,13 @@ struct Glyph {
 Glyph GlyphOf(char32_t cp);
 // Just the cell width of GlyphOf(cp), fast for layout.
 int GlyphWidth(char32_t cp);
+// Whether terminals disagree on how many cells cp takes, or join it with its neighbours into
+// one picture of another width: emoji and their modifiers, joiners and variation selectors,
+// regional indicators (flags), Hangul conjoining jamo, spacing marks and East Asian
+// ambiguous characters (one cell, or two in a terminal set up for CJK). The width given
+// here stays what GlyphWidth says; the frame encoder never trusts the terminal's cursor
+// after such a character and never moves a row holding one sideways.
+bool WidthDisputed(char32_t cp);
 // How many units at the start of s are printable ASCII (U+0020..U+007E): one cell each,
 // drawn as themselves. Text is nearly all such runs; they are measured four units at a time.
 size_t PlainAsciiPrefix(std::u16string_view s);
@@ -45,6 +53,12 @@ constexpr int kTabWidth = 8;
 // Set by the terminal backend at start-up; true by default.
 void SetUnicodeLines(bool enabled);
 bool UnicodeLines();
+
+// The Linux console's font (the one Debian sets up) lacks some of the symbols the platform
+// draws: ◄ ►, the half blocks and braille. Controls draw what it has instead (← →, ASCII
+// pictures). Set by the terminal backend from TERM at start-up; false by default.
+void SetLinuxConsoleFont(bool enabled);
+bool LinuxConsoleFont();
 
 // Decodes one code point from UTF-16 at text[i], advancing i. A lone surrogate comes back
 // as itself (0xD800..0xDFFF), which GlyphOf shows as U+FFFD.

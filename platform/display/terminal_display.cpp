@@ -10,6 +10,7 @@
 #include <utf8proc.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/glyphs.h"
@@ -98,6 +99,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const Options& options, s
     }
     Charset charset = options.charset ? *options.charset : CodesetIsUtf8() ? Charset::Utf8 : Charset::Ascii;
     SetUnicodeLines(charset == Charset::Utf8);
+    const char* term = std::getenv("TERM");
+    SetLinuxConsoleFont(term && std::strncmp(term, "linux", 5) == 0);
     auto display = std::make_unique<TerminalDisplay>(Key{}, fd, saved, options, charset);
     if (!display->signals_.ok()) {
         error = "cannot set up signal handling";

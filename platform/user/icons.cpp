@@ -112,7 +112,7 @@ void DrawIcon(Canvas& canvas, int x, int y, HICON icon, IconSize size, Style sty
         return;
     CellGrid grid = GridFor(size);
     SIZE cells = IconCellSize(icon, size);
-    bool unicode = UnicodeLines();
+    bool unicode = UnicodeLines() && !LinuxConsoleFont();  // the console's font has no half blocks or braille
     for (int row = 0; row < cells.cy; ++row) {
         for (int col = 0; col < cells.cx; ++col) {
             char32_t glyph = CellGlyph(*image, col * grid.pixelsX, row * grid.pixelsY, size, unicode);

@@ -51,7 +51,7 @@ void PaintItem(Canvas& canvas, const MenuItem& item, int row, bool selected)
     }
     Style style = selected ? kSelectedStyle : kItemStyle;
     if (!item.isEnabled())
-        style.attr = style.attr | Attr::Dim;
+        style = Greyed(style);
     canvas.fill(RECT{1, row, width - 1, row + 1}, U' ', style);
     canvas.textWithMnemonic(2, row, MenuItemLabel(item.text), style);
     std::u16string_view key = MenuItemKeyName(item.text);

@@ -9,7 +9,8 @@
 //   - the encoder remembers exactly the frame it was given;
 //   - every cell that holds a printable ASCII character shows it in its own place, so no
 //     character before it took another number of cells than the frame gave it (characters
-//     whose width libvterm's table gives otherwise than the platform's are left out);
+//     whose width libvterm's table gives otherwise than the platform's are left out, unless
+//     they are disputed: the encoder must then keep the row in place whatever the width);
 //   - the terminal's cursor stands on the caret when the caret is shown.
 #include <algorithm>
 #include <cstddef>
@@ -54,11 +55,12 @@ private:
 };
 
 // Characters worth a cell: controls of every kind, format characters, surrogates, a code
-// point past Unicode, marks, wide, accented, line drawing, emoji, and nothing at all.
-constexpr char32_t kCharacters[32] = {0x1B,   0x07,   0x0D,    0x0A,   0x7F,   0x9B,   0x9D,   0x90,
-                                      0x202E, 0x200B, 0xFEFF,  0x2066, 0xD800, 0xDFFF, 0x110000, 0x301,
+// point past Unicode, marks, wide, accented, line drawing, emoji with a skin tone and a
+// variation selector, Hangul jamo, and nothing at all.
+constexpr char32_t kCharacters[32] = {0x1B,   0x07,   0x0D,    0x0A,   0x7F,   0x9B,   0x9D,   0x1F3FD,
+                                      0x202E, 0x200B, 0xFEFF,  0x2066, 0xD800, 0xFE0F, 0x110000, 0x301,
                                       0x20DD, 0x4E00, 0xFF21,  0xE9,   0x2500, 0xFFFD, 0x1F600, 0,
-                                      0xAD,   0x1160, 0x1F1EB, 0x2028, 0xE000, 0xFFFF, 0x10FFFF, 0x3000};
+                                      0xAD,   0x1160, 0x1F1EB, 0x2028, 0xE000, 0x1161, 0x2764,   0x1100};
 
 // How many cells libvterm gives code point cp, measured once: where that is not the width
 // the platform's table gives, the terminal and the editor disagree on the layout whatever
@@ -97,7 +99,7 @@ char32_t Character(Input& in)
         cp = kCharacters[c & 31];
     else
         cp = char32_t(c & 0x1F) << 16 | char32_t(in.next()) << 8 | in.next();
-    return TerminalAgrees(cp) ? cp : U'#';
+    return TerminalAgrees(cp) || WidthDisputed(cp) ? cp : U'#';
 }
 
 struct Run {
@@ -323,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int y = in.next() % run.frame.height();
             int x = in.next() % run.frame.width();
             int n = 1 + in.next() % 16;
-            Style s{Attr(in.next() & 0x1F), uint8_t(in.next() % 9), uint8_t(in.next() % 9)};
+            Style s{Attr(in.next() & 0x1F), uint8_t(in.next() % 17), uint8_t(in.next() % 17)};
             for (int i = x; i < run.frame.width() && i < x + n; ++i)
                 run.frame.at(i, y).style = s;
             Touch(run, y);

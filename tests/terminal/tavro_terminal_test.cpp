@@ -122,6 +122,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveRow{"Utf16WithoutLineEnd", Utf16File(u""), "a\rb", Utf16File(u"a\nb")}),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
+// The horizontal scroll bar's arrows, chosen by TERM: the Linux console's font has no ◄ ►.
+struct ArrowsRow {
+    const char* term;
+    const char* left;
+    const char* right;
+};
+
+void PrintTo(const ArrowsRow& row, std::ostream* out) { *out << row.term; }
+
+class TavroArrowsTest : public TavroTerminalTest, public ::testing::WithParamInterface<ArrowsRow> {};
+
+TEST_P(TavroArrowsTest, ScrollBarArrowsAreOnesTheTerminalsFontHas)
+{
+    const ArrowsRow& row = GetParam();
+    PtyTerminal::Options options;
+    for (std::string& variable : options.env)
+        if (variable.starts_with("TERM="))
+            variable = std::string("TERM=") + row.term;
+    start("text\n", options);
+    std::string bar = pty_.row(23);
+    EXPECT_EQ(bar.rfind(row.left, 0), 0u) << bar;
+    EXPECT_NE(bar.find(row.right), std::string::npos) << bar;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TavroArrowsTest,
+                         ::testing::Values(ArrowsRow{"xterm-256color", "◄", "►"}, ArrowsRow{"linux", "←", "→"}),
+                         [](const ::testing::TestParamInfo<ArrowsRow>& info) {
+                             return std::string(info.param.term[0] == 'l' ? "LinuxConsole" : "Xterm");
+                         });
+
 TEST_F(TavroTerminalTest, ResizeLaysTheWindowOutAgain)
 {
     start("hello world\n");

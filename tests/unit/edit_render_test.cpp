@@ -50,6 +50,8 @@ TEST(EditRenderTest, CharactersAndTheCaretAfterThem)
         {"tab stops every 8", u"a\tb", "a       b", 9},
         {"tab after a wide character", u"日\tb", "日      b", 9},
         {"combining mark", u"e\u0301x", "e\xCC\x81x", 2},
+        {"Hangul syllable in jamo: one wide cell", u"\u1100\u1161\u11A8x", "\u1100\u1161\u11A8x", 3},
+        {"Hangul extended jamo", u"\uA960\uD7B0\uD7CBx", "\uA960\uD7B0\uD7CBx", 3},
     };
     EditHost host;
     for (const Row& r : rows) {
@@ -175,6 +177,7 @@ TEST(EditRenderTest, ScrollBars)
     struct Row {
         const char* name;
         bool unicode;
+        bool consoleFont;
         const char* up;
         const char* down;
         const char* left;
@@ -182,12 +185,14 @@ TEST(EditRenderTest, ScrollBars)
         const char* thumb;
     };
     const Row rows[] = {
-        {"line drawing", true, "▲", "▼", "◄", "►", "█"},
-        {"ASCII", false, "^", "v", "<", ">", "#"},
+        {"line drawing", true, false, "▲", "▼", "◄", "►", "█"},
+        {"the Linux console's font: no ◄ ►", true, true, "▲", "▼", "←", "→", "█"},
+        {"ASCII", false, false, "^", "v", "<", ">", "#"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUnicodeLines(r.unicode);
+        SetLinuxConsoleFont(r.consoleFont);
         EditHost host;
         std::u16string lines;
         for (int i = 0; i < 30; ++i)
@@ -212,6 +217,7 @@ TEST(EditRenderTest, ScrollBars)
         EXPECT_EQ(at(39, 7), r.thumb) << "thumb at the bottom";
         EXPECT_EQ(at(1, 9), r.thumb) << "every column fits: the thumb fills the track";
         SetUnicodeLines(true);
+        SetLinuxConsoleFont(false);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "display/frame_encoder.h"
 #include "display/glyphs.h"
+#include "display/memory_display.h"
 #include "support/pty_terminal.h"
 #include "support/vterm_emulator.h"
 
@@ -504,6 +505,214 @@ TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
         }
         bool markShown = emu.cell(1, 0).chars[1] != 0;
         EXPECT_EQ(markShown, c.charset == Charset::Utf8 && c.cell.marks[0] == 0x301);
+    }
+}
+
+// A row of text with one character at column 2 (a wide one takes column 3 too), "zz" after.
+CellScreen RowWith(std::u32string_view chars, int width = 12)
+{
+    CellScreen frame(width, 2);
+    int x = 2;
+    for (char32_t cp : chars) {
+        int w = GlyphWidth(cp);
+        if (w == 0) {
+            Cell& base = frame.at(x - 1 - (frame.at(x - 1, 0).width == 0), 0);
+            for (char32_t& m : base.marks)
+                if (!m) {
+                    m = cp;
+                    break;
+                }
+            continue;
+        }
+        frame.at(x, 0).ch = cp;
+        frame.at(x, 0).width = uint8_t(w);
+        if (w == 2) {
+            frame.at(x + 1, 0).ch = 0;
+            frame.at(x + 1, 0).width = 0;
+        }
+        x += w;
+    }
+    frame.at(x, 0).ch = U'z';
+    frame.at(x + 1, 0).ch = U'z';
+    return frame;
+}
+
+// Terminals draw some characters at other widths than ours, or join them with the cell
+// before: after such a cell the cursor is placed absolutely, so the rest of the row stays
+// where it belongs; characters every terminal agrees on keep the short relative moves.
+TEST(FrameEncoderTest, DisputedCharactersAreFollowedByAnAbsolutePosition)
+{
+    struct Case {
+        const char* name;
+        std::u32string chars;
+        bool disputed;
+    };
+    const Case cases[] = {
+        {"emoji", U"\U0001F44D", true},
+        {"emoji with a skin tone", U"\U0001F44D\U0001F3FD", true},
+        {"heart with variation selector 16", U"\u2764\uFE0F", true},
+        {"keycap: a digit with variation selector 16", U"1\uFE0F\u20E3", true},
+        {"flag: two regional indicators", U"\U0001F1EB\U0001F1EE", true},
+        {"Hangul syllable in jamo", U"\u1100\u1161\u11A8", true},
+        {"East Asian ambiguous symbol", U"\u2460", true},
+        {"accented letter (ambiguous, but narrow in every terminal as it comes)", U"\u00E9", false},
+        {"CJK", U"\u65E5\u672C", false},
+        {"accented with a mark", U"e\u0301", false},
+        {"box line", U"\u2500", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen frame = RowWith(c.chars);
+        FrameEncoder encoder;
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        VtermEmulator emu(frame.width(), frame.height());
+        emu.feed(bytes);
+        EXPECT_EQ(Difference(frame, emu), "");
+        // Each character taking cells after the first is placed absolutely too, and so is
+        // the text after them; agreed ones are followed straight by what comes next.
+        std::string all;
+        int x = 2;
+        for (size_t k = 0; k < c.chars.size(); ++k) {
+            std::string one;
+            AppendUtf8(one, c.chars[k]);
+            all += one;
+            int w = GlyphWidth(c.chars[k]);
+            if (k > 0 && w > 0 && c.disputed) {
+                EXPECT_NE(bytes.find("\x1b[1;" + std::to_string(x + 1) + "H" + one), std::string::npos) << "cell " << x;
+            }
+            x += w;
+        }
+        std::string placed = "\x1b[1;" + std::to_string(x + 1) + "Hzz";
+        EXPECT_EQ(bytes.find(c.disputed ? placed : all + "zz") != std::string::npos, true) << bytes;
+    }
+}
+
+// A terminal that drew a disputed character narrower or wider than the frame says leaves
+// cells that the encoder takes for written (a border piece of a menu that closed over the
+// row, stale text). When such a row changes it is drawn whole, as a full redraw would
+// draw it, and those cells are put right.
+TEST(FrameEncoderTest, RowsWithDisputedCharactersAreDrawnWhole)
+{
+    struct Case {
+        const char* name;
+        std::u32string chars;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"emoji with a skin tone", U"\U0001F44D\U0001F3FD", true},
+        {"heart with variation selector 16", U"\u2764\uFE0F", true},
+        {"Hangul syllable in jamo", U"\u1100\u1161\u11A8", true},
+        {"CJK", U"\u65E5\u672C", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen frame = RowWith(c.chars);
+        frame.serial = 1;
+        FrameEncoder encoder;
+        VtermEmulator emu(frame.width(), frame.height());
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        // What another terminal left: the cells past the character hold a stale '|'.
+        emu.feed("\x1b[1;9H|\x1b[1;12H|");
+        frame.at(0, 0).ch = U'>';
+        frame.serial = 2;
+        frame.changedRows = {{0, 1}};
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        EXPECT_EQ(Difference(frame, emu) == "", c.whole) << Difference(frame, emu);
+    }
+}
+
+// Text moved sideways in a row holding wide or disputed characters is written again, never
+// moved with insert or delete character: terminals split or drop wide characters moved so.
+TEST(FrameEncoderTest, RowsWithWideCharactersAreNotShiftedSideways)
+{
+    struct Case {
+        const char* name;
+        char32_t ch;  // every fifth cell
+        bool shifted;
+    };
+    const Case cases[] = {
+        {"plain text", U'x', true},
+        {"CJK", 0x65E5, false},
+        {"emoji", 0x1F600, false},
+        {"East Asian ambiguous symbol", 0x2460, false},
+        {"accented letter", 0xE9, true},
+    };
+    auto line = [](char32_t ch, int from) {
+        CellScreen f(60, 1);
+        for (int x = 0; x < 60;) {
+            int i = from + x;
+            char32_t cp = i % 5 == 0 ? ch : char32_t('a' + i % 26);
+            int w = GlyphWidth(cp);
+            if (x + w > 60)
+                break;
+            f.at(x, 0).ch = cp;
+            f.at(x, 0).width = uint8_t(w);
+            if (w == 2) {
+                f.at(x + 1, 0).ch = 0;
+                f.at(x + 1, 0).width = 0;
+            }
+            x += w;
+        }
+        return f;
+    };
+    for (const Case& c : cases) {
+        for (int shift : {1, -1, 5, -5}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", shifted by " << shift);
+            CellScreen before = line(c.ch, 10);
+            CellScreen after = line(c.ch, 10 + shift);
+            FrameEncoder encoder;
+            VtermEmulator emu(60, 1);
+            std::string bytes;
+            encoder.encode(before, bytes);
+            emu.feed(bytes);
+            bytes.clear();
+            encoder.encode(after, bytes);
+            emu.feed(bytes);
+            EXPECT_EQ(Difference(after, emu), "");
+            bool moved = false;
+            for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+                size_t end = bytes.find_first_not_of("0123456789", at + 2);
+                moved |= end != std::string::npos && (bytes[end] == '@' || bytes[end] == 'P');
+            }
+            EXPECT_EQ(moved, c.shifted);
+        }
+    }
+}
+
+// Greyed text is faint and dark grey: faint alone does not show in many terminals.
+TEST(FrameEncoderTest, GreyedTextHasAColour)
+{
+    struct Case {
+        const char* name;
+        Style style;
+        int colour;  // libvterm's colour index
+        bool reverse;
+    };
+    const Case cases[] = {
+        {"greyed", Greyed(Style{}), 8, false},
+        {"greyed and selected", Greyed(Style{Attr::Reverse}), 8, true},
+        {"bright white", Style{Attr::None, 16, 0}, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellScreen frame(6, 1);
+        frame.at(1, 0).ch = U'C';
+        frame.at(1, 0).style = c.style;
+        FrameEncoder encoder;
+        VtermEmulator emu(6, 1);
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        VTermScreenCell got = emu.cell(1, 0);
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
+        EXPECT_EQ(got.fg.indexed.idx, c.colour);
+        EXPECT_EQ(bool(got.attrs.reverse), c.reverse);
+        EXPECT_EQ(Difference(frame, emu), "");
     }
 }
 

@@ -43,12 +43,14 @@ TEST(IconsTest, DrawingShowsEveryDarkPixelOnce)
         const char* name;
         IconSize size;
         bool unicode;
+        bool consoleFont;  // the Linux console's: no braille, no half blocks
         SIZE cells;
     };
     const Row rows[] = {
-        {"small, braille", IconSize::Small, true, {8, 4}},
-        {"large, half blocks", IconSize::Large, true, {16, 8}},
-        {"large, ASCII", IconSize::Large, false, {16, 8}},
+        {"small, braille", IconSize::Small, true, false, {8, 4}},
+        {"large, half blocks", IconSize::Large, true, false, {16, 8}},
+        {"large, ASCII", IconSize::Large, false, false, {16, 8}},
+        {"large, Linux console", IconSize::Large, true, true, {16, 8}},
     };
     HICON icon = LoadIconW(nullptr, u"Tavro");
     const IconImage* image = FindIconImage(icon, 16);
@@ -58,6 +60,7 @@ TEST(IconsTest, DrawingShowsEveryDarkPixelOnce)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUnicodeLines(row.unicode);
+        SetLinuxConsoleFont(row.consoleFont);
         SIZE cells = IconCellSize(icon, row.size);
         EXPECT_EQ(cells.cx, row.cells.cx);
         EXPECT_EQ(cells.cy, row.cells.cy);
@@ -79,7 +82,7 @@ TEST(IconsTest, DrawingShowsEveryDarkPixelOnce)
                     shown += 1;
                 else
                     ADD_FAILURE() << "unexpected glyph " << unsigned(ch);
-                if (!row.unicode) {
+                if (!row.unicode || row.consoleFont) {
                     EXPECT_LT(ch, 0x80u);
                 }
             }
@@ -87,6 +90,7 @@ TEST(IconsTest, DrawingShowsEveryDarkPixelOnce)
         EXPECT_EQ(shown, ink);
     }
     SetUnicodeLines(true);
+    SetLinuxConsoleFont(false);
 }
 
 TEST(IconsTest, DrawingIsClippedToTheCanvas)
