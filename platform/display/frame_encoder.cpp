@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+// A frame this short goes out in one write and reaches the terminal in one read.
+constexpr size_t kUnwrappedFrameBytes = 128;
 
 void AppendNumber(std::string& out, int n)
 {
@@ -39,6 +41,9 @@ void AppendMove(std::string& out, int n, char final)
         AppendNumber(out, n);
     out += final;
 }
+
+// ESC [ column G, the column alone, for a cursor whose row is known.
+int ColumnLength(int x) { return MoveLength(x + 1); }
 
 // ESC [ row ; column H, leaving out what is 1.
 int PositionLength(int x, int y)
@@ -279,9 +284,10 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
     if (body.empty())
         return;
     // Synchronized output keeps the terminal from showing a frame half drawn. Only a frame
-    // over several rows can be seen so: a change within one row (a typed letter) goes out
-    // as it is, sixteen bytes shorter.
-    if (rowsSent <= 1 && !screenCleared_) {
+    // over several rows that the terminal may take in more than one read can be seen so: a
+    // change within one row (a typed letter), or a few cells over a few rows (a letter and
+    // the scroll bar's thumb), goes out as it is, sixteen bytes shorter.
+    if (!screenCleared_ && (rowsSent <= 1 || body.size() <= kUnwrappedFrameBytes)) {
         out += body;
         return;
     }
@@ -531,10 +537,13 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
     }
     cursor_.x = x + span;
     // After the last column the terminal's cursor depends on its wrap handling, and after a
-    // disputed cell on its width tables: not known, so the next cell is placed absolutely
-    // and one such cell never moves the rest of its row.
-    if (cursor_.x >= frame.width() || disputed)
+    // disputed cell on its width tables: its column is not known, so the next cell is placed
+    // absolutely and one such cell never moves the rest of its row. Auto-wrap is off, so the
+    // row still is.
+    if (cursor_.x >= frame.width() || disputed) {
         cursor_.known = false;
+        cursor_.rowKnown = true;
+    }
 }
 
 void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& out)
@@ -542,7 +551,7 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
     if (cursor_.known && cursor_.x == x && cursor_.y == y)
         return;
     // The shortest way there, measured before anything is written.
-    enum class How { Position, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
+    enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
     How how = How::Position;
     int cost = PositionLength(x, y);
     int dx = x - cursor_.x;
@@ -553,6 +562,11 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
             cost = c;
         }
     };
+    if ((cursor_.known || cursor_.rowKnown) && dy == 0) {
+        consider(How::Column, ColumnLength(x));
+        if (x == 0)
+            consider(How::Return, 1);
+    }
     if (cursor_.known) {
         if (dy == 0) {
             if (dx > 0) {
@@ -587,6 +601,7 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
     }
     switch (how) {
     case How::Position: AppendPosition(out, x, y); break;
+    case How::Column: AppendMove(out, x + 1, 'G'); break;
     case How::Right: AppendMove(out, dx, 'C'); break;
     case How::Rewrite:
         for (int i = cursor_.x; i < x; ++i)

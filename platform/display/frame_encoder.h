@@ -1,7 +1,7 @@
 // Frames to terminal bytes: the difference between the frame the terminal shows and the
 // next one, as ECMA-48 output. Only changed cells are written, cursor moves and attribute
-// changes are kept short, and a frame goes out wrapped in synchronized output (mode 2026)
-// as one buffer. Nothing here does I/O.
+// changes are kept short, and a frame goes out as one buffer, wrapped in synchronized output
+// (mode 2026) unless it is a change to one row or a few bytes. Nothing here does I/O.
 //
 // Only the rows the compositor says it changed are compared (CellScreen::changedRows), when
 // the frame follows the one encoded last. Text that moved sideways within a row (a character
@@ -58,6 +58,7 @@ private:
         int x = 0;
         int y = 0;
         bool known = false;
+        bool rowKnown = false;  // only y is known (after the last column or a disputed cell)
     };
 
     void drawRow(const CellScreen& frame, int y, std::string& out);

@@ -579,11 +579,11 @@ TEST(FrameEncoderTest, DisputedCharactersAreFollowedByAnAbsolutePosition)
             all += one;
             int w = GlyphWidth(c.chars[k]);
             if (k > 0 && w > 0 && c.disputed) {
-                EXPECT_NE(bytes.find("\x1b[1;" + std::to_string(x + 1) + "H" + one), std::string::npos) << "cell " << x;
+                EXPECT_NE(bytes.find("\x1b[" + std::to_string(x + 1) + "G" + one), std::string::npos) << "cell " << x;
             }
             x += w;
         }
-        std::string placed = "\x1b[1;" + std::to_string(x + 1) + "Hzz";
+        std::string placed = "\x1b[" + std::to_string(x + 1) + "Gzz";
         EXPECT_EQ(bytes.find(c.disputed ? placed : all + "zz") != std::string::npos, true) << bytes;
     }
 }
@@ -755,7 +755,9 @@ TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
     encoder.encode(frame, bytes);
     EXPECT_EQ(bytes.find("\x1b[?25"), std::string::npos) << "visibility is not sent again";
 
-    // A change within one row cannot be seen half drawn: no wrapper. Two rows get one.
+    // A change within one row cannot be seen half drawn, nor can a few bytes over a few
+    // rows, which the terminal takes in one read: no wrapper. A long change over several
+    // rows gets one.
     frame.at(1, 0).ch = U'b';
     bytes.clear();
     encoder.encode(frame, bytes);
@@ -764,6 +766,15 @@ TEST(FrameEncoderTest, FramesAreSynchronizedAndTheCursorFollowsTheCaret)
     frame.at(1, 2).ch = U'd';
     bytes.clear();
     encoder.encode(frame, bytes);
+    EXPECT_EQ(bytes.find("\x1b[?2026"), std::string::npos) << bytes;
+
+    CellScreen wide(80, 3);
+    encoder.encode(wide, bytes);
+    for (int y = 1; y < 3; ++y)
+        for (int x = 0; x < 80; ++x)
+            wide.at(x, y).ch = char32_t(U'a' + (x + y) % 26);
+    bytes.clear();
+    encoder.encode(wide, bytes);
     EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u) << bytes;
     EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
 }
