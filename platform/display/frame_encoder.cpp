@@ -198,6 +198,9 @@ constexpr int kShiftProbe = 4;
 constexpr int kShiftCandidates = 4;
 // Erasing to the end of a row pays when more blanks than this differ.
 constexpr int kEraseMin = 4;
+// Erasing blanks inside a row (ECH, with a move past them after it) pays when the run of
+// blanks is longer than this.
+constexpr int kEraseRunMin = 10;
 // Moving rows up or down costs a scroll region set and reset, a cursor move and the line
 // feeds: worth it only when it saves more cells than that. Fewer rows than this are not
 // worth looking at.
@@ -434,6 +437,20 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
             out += "\x1b[K";
             std::fill(have + x, have + w, kBlankCell);
             return;
+        }
+        if (changed && c == kBlankCell) {
+            int run = 1;
+            while (x + run < blankFrom && want[x + run] == kBlankCell)
+                ++run;
+            if (run > kEraseRunMin) {
+                // Blanks before a cell that stays (the scroll bar): erased without a move.
+                moveTo(frame, x, y, out);
+                setStyle(Style{}, out);
+                AppendMove(out, run, 'X');
+                std::fill(have + x, have + x + run, kBlankCell);
+                x += run;
+                continue;
+            }
         }
         if (changed) {
             moveTo(frame, x, y, out);

@@ -6,10 +6,11 @@
 // Only the rows the compositor says it changed are compared (CellScreen::changedRows), when
 // the frame follows the one encoded last. Text that moved sideways within a row (a character
 // typed or deleted before the rest of a line, the view scrolled sideways) is moved in the
-// terminal by inserting or deleting characters (ICH, DCH), and blanks to the end of a row are
-// erased (EL), so the bytes follow what changed, not how far it reaches. Rows that moved up
-// or down (the view scrolled by a line or a few) are moved in the terminal too, inside a
-// scroll region, by line feeds at its bottom or reverse index at its top.
+// terminal by inserting or deleting characters (ICH, DCH); blanks to the end of a row are
+// erased (EL), and so are long runs of blanks before a cell that stays (ECH), so the bytes
+// follow what changed, not how far it reaches. Rows that moved up or down (the view scrolled
+// by a line or a few) are moved in the terminal too, inside a scroll region, by line feeds
+// at its bottom or reverse index at its top.
 //
 // Terminals do not agree on the width of some characters (WidthDisputed): after one the
 // cursor is placed absolutely, a row holding one is drawn whole whenever it changes (so it

@@ -98,7 +98,7 @@ std::string ForeignControl(std::string_view out)
             char final = out[j];
             // A private mode is set, reset, saved or restored.
             bool ok = privateMode ? std::strchr("hlsr", final) != nullptr && final != '\0'
-                                  : std::strchr("HGJmABCDK@Pr", final) != nullptr && final != '\0';
+                                  : std::strchr("HGJmABCDK@PXr", final) != nullptr && final != '\0';
             if (!ok)
                 return at("a CSI the backend does not send", i);
             i = j + 1;

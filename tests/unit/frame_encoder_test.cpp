@@ -408,6 +408,28 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
                  f.at(x, 12) = Cell{};
          },
          32},
+        {"a row blanked but for its last cell (a scroll bar): erased in place",
+         [](CellScreen& f) {
+             for (int x = 0; x < 79; ++x)
+                 f.at(x, 12) = Cell{};
+         },
+         20},
+        {"a character typed at the start of a row that ends in a scroll bar",
+         [](CellScreen& f) {
+             for (int x = 78; x > 0; --x)
+                 f.at(x, 12) = f.at(x - 1, 12);
+             f.at(0, 12).ch = U'x';
+             f.at(79, 12).ch = U'\u25B2';
+             f.caret = CaretPos{true, 1, 12};
+         },
+         17},
+        {"that, with a scroll bar's thumb moved on another row: no synchronized output",
+         [](CellScreen& f) {
+             f.at(0, 12).ch = U'x';
+             f.at(70, 23).ch = U'\u2591';
+             f.caret = CaretPos{true, 1, 12};
+         },
+         40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
