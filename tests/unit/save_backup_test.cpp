@@ -26,15 +26,7 @@ constexpr char kNew[] = ".doc.tavro-new";
 
 class SaveBackupTest : public StorageTest {
 protected:
-    int SaveAs(bool asNobody, const std::string& path)
-    {
-        std::u16string wide = platform::FromHostBytes(path);
-        if (!asNobody)
-            return SaveTextFile(hwndEdit, wide.c_str());
-        int code = RunAsNobody([&] { return SaveTextFile(hwndEdit, wide.c_str()) + 10; });
-        EXPECT_NE(code, 100) << "could not step down to nobody";
-        return code - 10;
-    }
+    int SaveAs(bool asNobody, const std::string& path) { return SaveAsUser(hwndEdit, asNobody, path); }
 };
 
 // Why the save writes in place, and who saves: a file with another hard link, saved by its
@@ -95,30 +87,10 @@ TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
         int tornWithBackup = 0;
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
-            int saved[2];
-            ASSERT_EQ(::pipe(saved), 0);
-            pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::close(saved[0]);
-                if (c.nobodySaves && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-                    ::_exit(100);
-                for (unsigned i = 0;; ++i) {
-                    SetViewText(i % 2 ? textA : textB);
-                    if (SaveTextFile(hwndEdit, path.c_str()) == 0)
-                        (void)!::write(saved[1], "s", 1);
-                }
-            }
-            ::close(saved[1]);
-            char byte;
-            for (int finished = 0; finished < 1 + round % 2; ++finished)
-                ASSERT_EQ(::read(saved[0], &byte, 1), 1);
-            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-            ::kill(pid, SIGKILL);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ::close(saved[0]);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, c.nobodySaves, 1 + round % 2,
+                            std::chrono::microseconds(delayMicros(random)));
+            if (HasFatalFailure())
+                return;
 
             std::string now = ReadBytes(fast.file("doc"));
             std::set<std::string> hidden;

@@ -7,14 +7,18 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "support/child_process.h"
 
@@ -97,6 +101,54 @@ inline int RunAsNobody(const std::function<int()>& body)
             return 100;
         return body();
     });
+}
+
+// Saves the view's text to path as nobody (root steps down in a child) or as this process,
+// and returns the save's result.
+inline int SaveAsUser(HWND hwndEdit, bool asNobody, const std::string& path)
+{
+    std::u16string wide = platform::FromHostBytes(path);
+    if (!asNobody)
+        return SaveTextFile(hwndEdit, wide.c_str());
+    int code = RunAsNobody([&] { return SaveTextFile(hwndEdit, wide.c_str()) + 10; });
+    EXPECT_NE(code, 100) << "could not step down to nobody";
+    return code - 10;
+}
+
+// Saves textA and textB in turn to path in a child (as nobody when asked) and kills it
+// with SIGKILL `delay` after it has finished `finishedFirst` saves. The child tells each save
+// it finishes, so the clock starts after a fork that can take longer than a save (much
+// longer under the sanitizers), and the kill lands inside a later save, with either text the
+// last one written.
+inline void KillWhileSaving(HWND hwndEdit, const std::string& path, const std::u16string& textA,
+                            const std::u16string& textB, bool asNobody, int finishedFirst,
+                            std::chrono::microseconds delay)
+{
+    std::u16string wide = platform::FromHostBytes(path);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(saved[0]);
+        if (asNobody && IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(100);
+        for (unsigned i = 0;; ++i) {
+            SetWindowTextW(hwndEdit, (i % 2 ? textA : textB).c_str());
+            if (SaveTextFile(hwndEdit, wide.c_str()) == 0)
+                (void)!::write(saved[1], "s", 1);
+        }
+    }
+    ::close(saved[1]);
+    char byte;
+    for (int finished = 0; finished < finishedFirst; ++finished)
+        ASSERT_EQ(::read(saved[0], &byte, 1), 1);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(saved[0]);  // only now: a closed pipe would end the child with SIGPIPE
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 }  // namespace tavro_test

@@ -45,15 +45,7 @@ protected:
     const std::string newBytes = "the new text, longer than the old one\n";
 
     // Saves path as nobody (root steps down in a child) or as this process; the save's result.
-    int SaveAs(bool asNobody, const std::string& path)
-    {
-        std::u16string wide = platform::FromHostBytes(path);
-        if (!asNobody)
-            return SaveTextFile(hwndEdit, wide.c_str());
-        int code = RunAsNobody([&] { return SaveTextFile(hwndEdit, wide.c_str()) + 10; });
-        EXPECT_NE(code, 100) << "could not step down to nobody";
-        return code - 10;
-    }
+    int SaveAs(bool asNobody, const std::string& path) { return SaveAsUser(hwndEdit, asNobody, path); }
 };
 
 // Each row: who owns the file and who saves it, what it carries, and which route must keep

@@ -490,31 +490,10 @@ TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
     int seenB = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The child tells each save it finishes. The clock starts once it has finished one
-        // or two (a fork can take longer than a save, much longer under the sanitizers), so
-        // the kill lands inside a later save, with either text the last one written.
-        int saved[2];
-        ASSERT_EQ(::pipe(saved), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(saved[0]);
-            for (unsigned i = 0;; ++i) {
-                SetViewText(i % 2 ? textA : textB);
-                if (SaveTextFile(hwndEdit, path.c_str()) == 0)
-                    (void)!::write(saved[1], "s", 1);
-            }
-        }
-        ::close(saved[1]);
-        char byte;
-        for (int finished = 0; finished < 1 + round % 2; ++finished)
-            ASSERT_EQ(::read(saved[0], &byte, 1), 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ::close(saved[0]);  // only now: a closed pipe would end the child with SIGPIPE
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, false, 1 + round % 2,
+                        std::chrono::microseconds(delayMicros(random)));
+        if (HasFatalFailure())
+            return;
 
         std::string now = ReadBytes(fast.file("doc"));
         ASSERT_TRUE(now == bytesA || now == bytesB) << "file of " << now.size() << " bytes is neither text";
