@@ -96,7 +96,7 @@ void DrawLine(Canvas& canvas, const EditText& text, size_t line, int y, int left
         const Style& st = (p >= ls.selStart && p < ls.selEnd) ? ls.selected : ls.text;
         p += cp >= 0x10000 ? 2 : 1;
         if (cp == u'\t') {
-            int next = (col / kTabWidth + 1) * kTabWidth;
+            int next = NextTabStop(col);
             for (int c = std::max(col, left); c < std::min(next, right); ++c)
                 canvas.put(c - left, y, U' ', st);
             col = next;

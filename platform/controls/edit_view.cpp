@@ -16,7 +16,7 @@ constexpr int kWheelColumns = 6;
 int Advance(int column, char32_t cp)
 {
     if (cp == u'\t')
-        return (column / kTabWidth + 1) * kTabWidth;
+        return NextTabStop(column);
     return column + GlyphWidth(cp);
 }
 

@@ -48,6 +48,8 @@ constexpr Attr kPlaceholderAttr = Attr::Underline | Attr::Bold;
 
 // Tab stops every 8 cells.
 constexpr int kTabWidth = 8;
+// The column a tab at `column` reaches: the next stop, a whole tab's width on from a stop.
+constexpr int NextTabStop(int column) { return (column / kTabWidth + 1) * kTabWidth; }
 
 // Whether line-drawing characters can be shown (UTF-8 terminal); ASCII otherwise.
 // Set by the terminal backend at start-up; true by default.

@@ -1,6 +1,6 @@
 // The symbols the platform draws its controls with are known to GlyphOf without utf8proc's
 // tables; what it knows of them must be what the tables say. Runs of printable ASCII are
-// measured a word at a time; the answer is the unit-by-unit one.
+// measured a word at a time; the answer is the unit-by-unit one. A tab reaches the next stop.
 #include <gtest/gtest.h>
 
 #include <utf8proc.h>
@@ -96,6 +96,19 @@ TEST(GlyphsTest, PlainAsciiPrefixStopsAtTheFirstOtherUnit)
                 EXPECT_EQ(PlainAsciiPrefix(s), at);
             }
         }
+    }
+}
+
+TEST(GlyphsTest, ATabReachesTheNextStop)
+{
+    struct Case {
+        int column;
+        int stop;
+    };
+    const Case cases[] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 24}, {100, 104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from column " << c.column);
+        EXPECT_EQ(NextTabStop(c.column), c.stop);
     }
 }
 
