@@ -17,6 +17,7 @@
 
 #include "controls/edit_text.h"
 #include "controls/edit_undo.h"
+#include "controls/scroll_bar.h"
 #include "display/input_event.h"
 #include "user/window.h"
 
@@ -31,7 +32,6 @@ enum class SelectMode { Move, Extend };
 enum class Undoable { No, Yes };
 enum class Rounding { Down, Nearest };  // a column inside a wide character: before it, or the nearer side
 enum class Clicks { Single, Double };
-enum class Axis { Vertical, Horizontal };
 
 // What a message did to the text, for the notifications sent once the control is
 // consistent again (the parent may do anything in response, even send more messages).
@@ -52,12 +52,10 @@ struct EditLayout {
     int page() const { return textHeight > 1 ? textHeight - 1 : 1; }  // lines PgUp/PgDn move
 };
 
-// A scroll bar thumb, in cells of the track (the bar between its two arrows).
-struct Thumb {
-    int start = 0;
-    int length = 0;
-};
-Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition);
+// The vertical bar for a text of `lines` lines shown from line `top`, and the horizontal
+// bar for a widest line of `widest` columns shown from column `left` (edit_view.cpp).
+ScrollBar VerticalBar(const EditLayout& l, size_t top, size_t lines);
+ScrollBar HorizontalBar(const EditLayout& l, int left, int widest);
 
 // What the view showed before a message, compared afterwards to repaint only what changed.
 struct ViewState {
@@ -150,6 +148,7 @@ public:
     void horizontalScroll(int code, int position);  // WM_HSCROLL codes
     void wheel(int delta, Axis axis);
     void buttonDown(int x, int y, WPARAM flags, Clicks clicks);
+    void barButtonDown(const ScrollBar& bar, int along);  // a press on bar cell `along`
     void mouseMove(int x, int y);
     void buttonUp();
 

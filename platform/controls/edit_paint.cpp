@@ -10,51 +10,18 @@
 namespace platform {
 namespace {
 
-struct BarGlyphs {
-    char32_t back, forward, track, thumb;
-};
-
-BarGlyphs GlyphsFor(bool vertical)
+// The edit control's bars: arrows at the ends, a shaded track and a solid thumb.
+BarLook LookOf(Axis axis, Style style)
 {
-    if (!UnicodeLines())
-        return vertical ? BarGlyphs{U'^', U'v', U'.', U'#'} : BarGlyphs{U'<', U'>', U'.', U'#'};
-    if (vertical)
-        return BarGlyphs{U'▲', U'▼', U'░', U'█'};
-    // The Linux console's font has no ◄ ►; its ▲ ▼ are arrows too.
-    return LinuxConsoleFont() ? BarGlyphs{U'←', U'→', U'░', U'█'} : BarGlyphs{U'◄', U'►', U'░', U'█'};
-}
-
-// A bar of length cells from (x, y), along y when vertical: only its cells being repainted.
-void DrawBar(Canvas& canvas, bool vertical, int x, int y, int length, Thumb thumb, Style style)
-{
-    BarGlyphs g = GlyphsFor(vertical);
-    RECT clip = canvas.clipRect();
-    int from = 0, to = length;  // the bar's cells being repainted
-    if (vertical) {
-        from = std::max(0, int(clip.top) - y);
-        to = std::min(length, int(clip.bottom) - y);
-    } else if (y < clip.top || y >= clip.bottom) {
-        return;
-    }
-    // Cells [a, b) of the bar, all drawn with ch.
-    auto run = [&](int a, int b, char32_t ch) {
-        a = std::max(a, from);
-        b = std::min(b, to);
-        if (a < b)
-            canvas.fill(vertical ? RECT{x, y + a, x + 1, y + b} : RECT{x + a, y, x + b, y + 1}, ch, style);
+    auto look = [&](char32_t back, char32_t forward, char32_t track, char32_t thumb) {
+        return BarLook{back, forward, track, thumb, style, style};
     };
-    if (length < 2) {
-        run(0, length, g.track);
-        return;
-    }
-    run(0, 1, g.back);
-    run(length - 1, length, g.forward);
-    // The track between the arrows, in three runs: before the thumb, the thumb, after it.
-    int thumbFrom = 1 + std::max(0, thumb.start);
-    int thumbTo = std::min(length - 1, 1 + thumb.start + thumb.length);
-    run(1, std::min(thumbFrom, length - 1), g.track);
-    run(thumbFrom, thumbTo, g.thumb);
-    run(std::max(thumbTo, 1), length - 1, g.track);
+    if (!UnicodeLines())
+        return axis == Axis::Vertical ? look(U'^', U'v', U'.', U'#') : look(U'<', U'>', U'.', U'#');
+    if (axis == Axis::Vertical)
+        return look(U'▲', U'▼', U'░', U'█');
+    // The Linux console's font has no ◄ ►; its ▲ ▼ are arrows too.
+    return LinuxConsoleFont() ? look(U'←', U'→', U'░', U'█') : look(U'◄', U'►', U'░', U'█');
 }
 
 struct LineStyles {
@@ -181,15 +148,11 @@ void PaintEdit(HWND hwnd, Canvas& canvas)
     Style barStyle;
     if (style & WS_DISABLED)
         barStyle = Greyed(barStyle);
-    if (l.verticalBar) {
-        Thumb t = ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), e->topLine, e->maxTopLine());
-        DrawBar(canvas, true, e->width - 1, 0, l.textHeight, t, barStyle);
-    }
-    if (l.horizontalBar) {
-        Thumb t = ThumbOf(l.textWidth - 2, size_t(std::max(1, l.textWidth)), size_t(e->leftColumn),
-                          size_t(e->maxLeftColumn()));
-        DrawBar(canvas, false, 0, e->height - 1, l.textWidth, t, barStyle);
-    }
+    if (l.verticalBar)
+        VerticalBar(l, e->topLine, e->text.lineCount()).draw(canvas, e->width - 1, 0, LookOf(Axis::Vertical, barStyle));
+    if (l.horizontalBar)
+        HorizontalBar(l, e->leftColumn, e->widestLine())
+            .draw(canvas, 0, e->height - 1, LookOf(Axis::Horizontal, barStyle));
 }
 
 }  // namespace platform

@@ -8,24 +8,6 @@
 #include "controls/edit_control.h"
 
 namespace platform {
-namespace {
-
-// The vertical bar's thumb for a text of `lines` lines shown from `top`.
-Thumb VerticalThumb(const EditLayout& l, size_t top, size_t lines)
-{
-    size_t rows = size_t(std::max(1, l.textHeight));
-    return ThumbOf(l.textHeight - 2, rows, top, lines > rows ? lines - rows : 0);
-}
-
-// The horizontal bar's thumb for a widest line of `widest` columns shown from `left`.
-Thumb HorizontalThumb(const EditLayout& l, int left, int widest)
-{
-    int columns = std::max(1, l.textWidth);
-    return ThumbOf(l.textWidth - 2, size_t(columns), size_t(left), size_t(std::max(0, widest + 1 - columns)));
-}
-
-}  // namespace
-
 ViewState EditControl::viewState() const
 {
     // Only what is cheap to take: this runs around every message.
@@ -80,10 +62,9 @@ void EditControl::invalidateChanges(const ViewState& before)
         // The widest line, and with it the horizontal bar, may have changed (when it is not
         // known now, it is measured as the bar is drawn).
         bool sameThumb = before.widest >= 0 && now.widest >= 0;
-        if (sameThumb && now.widest != before.widest) {
-            Thumb was = HorizontalThumb(l, leftColumn, before.widest), is = HorizontalThumb(l, leftColumn, now.widest);
-            sameThumb = was.start == is.start && was.length == is.length;
-        }
+        if (sameThumb && now.widest != before.widest)
+            sameThumb = HorizontalBar(l, leftColumn, before.widest).thumb() ==
+                        HorizontalBar(l, leftColumn, now.widest).thumb();
         if (l.horizontalBar && !sameThumb) {
             RECT bar{0, height - 1, width, height};
             InvalidateWindowArea(hwnd, &bar);
@@ -113,8 +94,7 @@ void EditControl::invalidateChanges(const ViewState& before)
     }
 
     if (l.verticalBar && now.lineCount != before.lineCount) {
-        Thumb was = VerticalThumb(l, topLine, before.lineCount), is = VerticalThumb(l, topLine, now.lineCount);
-        if (!(was.start == is.start && was.length == is.length)) {
+        if (VerticalBar(l, topLine, before.lineCount).thumb() != VerticalBar(l, topLine, now.lineCount).thumb()) {
             RECT bar{width - 1, 0, width, l.textHeight};
             InvalidateWindowArea(hwnd, &bar);
         }

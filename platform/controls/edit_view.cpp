@@ -47,16 +47,25 @@ long Clamp(long v, long lo, long hi) { return std::max(lo, std::min(v, hi)); }
 
 }  // namespace
 
-Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition)
+ScrollBar VerticalBar(const EditLayout& l, size_t top, size_t lines)
 {
-    if (track <= 0)
-        return Thumb{};
-    if (maxPosition == 0)
-        return Thumb{0, track};
-    double total = double(maxPosition) + double(visible);
-    int length = std::clamp(int(double(track) * double(visible) / total), 1, track);
-    int start = int((double(track - length) * double(std::min(position, maxPosition))) / double(maxPosition) + 0.5);
-    return Thumb{start, length};
+    size_t rows = size_t(std::max(1, l.textHeight));
+    return ScrollBar{.axis = Axis::Vertical,
+                     .length = l.textHeight,
+                     .visible = rows,
+                     .position = top,
+                     .maxPosition = lines > rows ? lines - rows : 0};
+}
+
+ScrollBar HorizontalBar(const EditLayout& l, int left, int widest)
+{
+    // One column beyond the widest line, for the caret after its last character.
+    int columns = std::max(1, l.textWidth);
+    return ScrollBar{.axis = Axis::Horizontal,
+                     .length = l.textWidth,
+                     .visible = size_t(columns),
+                     .position = size_t(left),
+                     .maxPosition = size_t(std::max(0, widest + 1 - columns))};
 }
 
 EditControl::EditControl(HWND window, bool isMultiline)
@@ -179,17 +188,9 @@ void EditControl::noteEdit(size_t from, size_t insertedEnd)
     }
 }
 
-size_t EditControl::maxTopLine() const
-{
-    size_t rows = size_t(std::max(1, layout().textHeight));
-    return text.lineCount() > rows ? text.lineCount() - rows : 0;
-}
+size_t EditControl::maxTopLine() const { return VerticalBar(layout(), topLine, text.lineCount()).maxPosition; }
 
-int EditControl::maxLeftColumn()
-{
-    // One column beyond the widest line, for the caret after its last character.
-    return std::max(0, widestLine() + 1 - std::max(1, layout().textWidth));
-}
+int EditControl::maxLeftColumn() { return int(HorizontalBar(layout(), leftColumn, widestLine()).maxPosition); }
 
 void EditControl::scrollTo(size_t line, int column)
 {
@@ -362,87 +363,57 @@ void EditControl::wheel(int delta, Axis axis)
         scrollBy(-notches * kWheelLines, 0);
 }
 
-namespace {
-
-enum class BarPart { None, Text, LineBack, LineForward, PageBack, PageForward, Thumb };
-
-struct Hit {
-    BarPart part = BarPart::None;
-    bool vertical = false;
-    int trackPos = 0;  // the cell within the track
-};
-
-}  // namespace
-
 void EditControl::buttonDown(int x, int y, WPARAM flags, Clicks clicks)
 {
     EditLayout l = layout();
-    Hit hit;
-    auto inBar = [&](bool vertical, int along, int length, int trackThumbStart, int trackThumbLength) {
-        hit.vertical = vertical;
-        if (length < 2) {
-            hit.part = BarPart::None;
-        } else if (along == 0) {
-            hit.part = BarPart::LineBack;
-        } else if (along == length - 1) {
-            hit.part = BarPart::LineForward;
-        } else {
-            hit.trackPos = along - 1;
-            hit.part = hit.trackPos < trackThumbStart                     ? BarPart::PageBack
-                       : hit.trackPos >= trackThumbStart + trackThumbLength ? BarPart::PageForward
-                                                                           : BarPart::Thumb;
-        }
-    };
     if (l.verticalBar && x == width - 1 && y < l.textHeight) {
-        Thumb t = ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), topLine, maxTopLine());
-        inBar(true, y, l.textHeight, t.start, t.length);
-    } else if (l.horizontalBar && y == height - 1 && x < l.textWidth) {
-        Thumb t = ThumbOf(l.textWidth - 2, size_t(std::max(1, l.textWidth)), size_t(leftColumn),
-                          size_t(maxLeftColumn()));
-        inBar(false, x, l.textWidth, t.start, t.length);
-    } else if (x >= 0 && y >= 0 && x < l.textWidth && y < l.textHeight) {
-        hit.part = BarPart::Text;
+        barButtonDown(VerticalBar(l, topLine, text.lineCount()), y);
+        return;
     }
+    if (l.horizontalBar && y == height - 1 && x < l.textWidth) {
+        barButtonDown(HorizontalBar(l, leftColumn, widestLine()), x);
+        return;
+    }
+    if (x < 0 || y < 0 || x >= l.textWidth || y >= l.textHeight)
+        return;
+    size_t line = std::min(topLine + size_t(y), text.lineCount() - 1);
+    size_t pos = positionAtColumn(line, leftColumn + x, Rounding::Nearest);
+    wantColumn = -1;
+    if (clicks == Clicks::Double) {
+        auto [a, b] = text.wordAt(pos);
+        moveCaret(a, SelectMode::Move);
+        moveCaret(b, SelectMode::Extend);
+        return;
+    }
+    moveCaret(pos, (flags & MK_SHIFT) ? SelectMode::Extend : SelectMode::Move);
+    drag = DragMode::Text;
+    SetCapture(hwnd);
+}
 
+void EditControl::barButtonDown(const ScrollBar& bar, int along)
+{
+    bool vertical = bar.axis == Axis::Vertical;
+    BarHit hit = bar.hitAt(along);
     switch (hit.part) {
     case BarPart::None:
         return;
-    case BarPart::Text: {
-        size_t line = std::min(topLine + size_t(y), text.lineCount() - 1);
-        size_t pos = positionAtColumn(line, leftColumn + x, Rounding::Nearest);
-        wantColumn = -1;
-        if (clicks == Clicks::Double) {
-            auto [a, b] = text.wordAt(pos);
-            moveCaret(a, SelectMode::Move);
-            moveCaret(b, SelectMode::Extend);
-            return;
-        }
-        moveCaret(pos, (flags & MK_SHIFT) ? SelectMode::Extend : SelectMode::Move);
-        drag = DragMode::Text;
-        SetCapture(hwnd);
-        return;
-    }
     case BarPart::LineBack:
-        hit.vertical ? verticalScroll(SB_LINEUP, 0) : horizontalScroll(SB_LINELEFT, 0);
+        vertical ? verticalScroll(SB_LINEUP, 0) : horizontalScroll(SB_LINELEFT, 0);
         return;
     case BarPart::LineForward:
-        hit.vertical ? verticalScroll(SB_LINEDOWN, 0) : horizontalScroll(SB_LINERIGHT, 0);
+        vertical ? verticalScroll(SB_LINEDOWN, 0) : horizontalScroll(SB_LINERIGHT, 0);
         return;
     case BarPart::PageBack:
-        hit.vertical ? verticalScroll(SB_PAGEUP, 0) : horizontalScroll(SB_PAGELEFT, 0);
+        vertical ? verticalScroll(SB_PAGEUP, 0) : horizontalScroll(SB_PAGELEFT, 0);
         return;
     case BarPart::PageForward:
-        hit.vertical ? verticalScroll(SB_PAGEDOWN, 0) : horizontalScroll(SB_PAGERIGHT, 0);
+        vertical ? verticalScroll(SB_PAGEDOWN, 0) : horizontalScroll(SB_PAGERIGHT, 0);
         return;
-    case BarPart::Thumb: {
-        Thumb t = hit.vertical ? ThumbOf(l.textHeight - 2, size_t(std::max(1, l.textHeight)), topLine, maxTopLine())
-                               : ThumbOf(l.textWidth - 2, size_t(std::max(1, l.textWidth)), size_t(leftColumn),
-                                         size_t(maxLeftColumn()));
-        thumbGrab = hit.trackPos - t.start;
-        drag = hit.vertical ? DragMode::VerticalThumb : DragMode::HorizontalThumb;
+    case BarPart::Thumb:
+        thumbGrab = hit.trackCell - bar.thumb().start;
+        drag = vertical ? DragMode::VerticalThumb : DragMode::HorizontalThumb;
         SetCapture(hwnd);
         return;
-    }
     }
 }
 
@@ -466,22 +437,16 @@ void EditControl::mouseMove(int x, int y)
         wantColumn = -1;
         return;
     }
-    case DragMode::VerticalThumb:
+    case DragMode::VerticalThumb: {
+        ScrollBar bar = VerticalBar(l, topLine, text.lineCount());
+        if (auto pos = bar.positionForThumbAt(bar.trackCellAt(y) - thumbGrab))
+            scrollTo(*pos, leftColumn);
+        return;
+    }
     case DragMode::HorizontalThumb: {
-        bool vertical = drag == DragMode::VerticalThumb;
-        int track = (vertical ? l.textHeight : l.textWidth) - 2;
-        size_t maxPos = vertical ? maxTopLine() : size_t(maxLeftColumn());
-        size_t visible = size_t(std::max(1, vertical ? l.textHeight : l.textWidth));
-        Thumb t = ThumbOf(track, visible, 0, maxPos);
-        int free = track - t.length;
-        if (free <= 0)
-            return;
-        int along = (vertical ? y : x) - 1 - thumbGrab;
-        long pos = long((double(std::clamp(along, 0, free)) * double(maxPos)) / double(free) + 0.5);
-        if (vertical)
-            scrollTo(size_t(pos), leftColumn);
-        else
-            scrollTo(topLine, int(pos));
+        ScrollBar bar = HorizontalBar(l, leftColumn, widestLine());
+        if (auto pos = bar.positionForThumbAt(bar.trackCellAt(x) - thumbGrab))
+            scrollTo(topLine, int(*pos));
         return;
     }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/scroll_bar.h"
 #include "display/canvas.h"
 #include "display/glyphs.h"
 #include "user/window.h"
@@ -56,19 +57,16 @@ ListGeometry Geometry(HWND hwnd, size_t count)
     return g;
 }
 
-// The scroll bar's thumb: its first row within the bar and its length.
-struct BarThumb {
-    int top = 0;
-    int size = 0;
-};
-
-BarThumb BarThumbOf(const ListGeometry& g, int count, int top)
+// The scroll bar: all track (a click pages towards it), as long as the rows of items.
+ScrollBar BarOf(const ListGeometry& g, int count, int top)
 {
-    int track = g.rows();
-    BarThumb t;
-    t.size = std::clamp(track * track / std::max(1, count), 1, std::max(1, track));
-    t.top = count > track ? top * (track - t.size) / (count - track) : 0;
-    return t;
+    int rows = g.rows();
+    return ScrollBar{.axis = Axis::Vertical,
+                     .length = rows,
+                     .ends = BarEnds::Plain,
+                     .visible = size_t(std::max(1, rows)),
+                     .position = size_t(std::max(0, top)),
+                     .maxPosition = size_t(std::max(0, count - rows))};
 }
 
 char32_t FoldedFirst(std::u16string_view s)
@@ -176,11 +174,10 @@ void HandleButtonDown(HWND hwnd, ListBoxState& s, LPARAM lParam, bool doubleClic
     if (g.scrollBar && x == g.barX) {
         // A click on the bar pages towards it.
         int rows = std::max(1, g.rows());
-        BarThumb thumb = BarThumbOf(g, int(s.items.size()), s.top);
-        int row = y - g.items.top;
-        if (row < thumb.top)
+        BarPart part = BarOf(g, int(s.items.size()), s.top).hitAt(y - g.items.top).part;
+        if (part == BarPart::PageBack)
             s.top -= rows;
-        else if (row >= thumb.top + thumb.size)
+        else if (part == BarPart::PageForward)
             s.top += rows;
         ClampTop(hwnd, s);
         InvalidateWindowArea(hwnd, nullptr);
@@ -380,14 +377,10 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
     if (focused)
         rows.setCaret(textLeft, std::clamp(s->selected - s->top, 0, std::max(0, g.rows() - 1)));
     if (g.scrollBar) {
-        BarThumb thumb = BarThumbOf(g, int(s->items.size()), s->top);
-        for (int row = 0; row < g.rows(); ++row) {
-            int y = g.items.top + row;
-            if (row >= thumb.top && row < thumb.top + thumb.size)
-                canvas.put(g.barX, y, U' ', Style{Attr::Reverse});
-            else
-                canvas.put(g.barX, y, UnicodeLines() ? U'\u2591' : U':', Style{Attr::Dim});
-        }
+        BarLook look{.track = UnicodeLines() ? U'\u2591' : U':',
+                     .trackStyle = Style{Attr::Dim},
+                     .thumbStyle = Style{Attr::Reverse}};
+        BarOf(g, int(s->items.size()), s->top).draw(canvas, g.barX, g.items.top, look);
     }
 }
 

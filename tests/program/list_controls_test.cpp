@@ -106,6 +106,28 @@ TEST(ListBox, ShowsItsRowsWithTheSelectionAndAScrollBar)
     EXPECT_EQ(SendMessageW(g_list, LB_GETTOPINDEX, 0, 0), 3);
 }
 
+TEST(ListBox, TheScrollBarsThumbFollowsTheFirstRowShown)
+{
+    // Eight entries in five rows: a thumb of three rows that moves two rows over three steps,
+    // to the nearest row, as the edit control's thumb does.
+    struct Case {
+        int top;
+        int thumbRow;  // the thumb's first row inside the frame
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first row shown " << c.top);
+        ProgramSession session;
+        StartModalHost(session, MakeList);
+        SendMessageW(g_list, LB_SETTOPINDEX, WPARAM(c.top), 0);
+        session.settle();
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(Has(session.cell(20, 3 + row).style.attr, Attr::Reverse),
+                      row >= c.thumbRow && row < c.thumbRow + 3)
+                << "row " << row;
+    }
+}
+
 TEST(ListBox, TheMouseSelectsScrollsAndDoubleClicks)
 {
     ProgramSession session;
