@@ -11,6 +11,23 @@
 #include <windows.h>
 
 namespace platform {
+
+// Parameters of a control sequence: up to 8, each with up to 4 ':' sub-parameters.
+struct CsiParams {
+    static constexpr int kMax = 8;
+    static constexpr int kSubMax = 4;
+    char prefix = 0;  // '<', '=', '>' or '?' when the sequence is a private one
+    int count = 0;
+    std::array<std::array<int, kSubMax>, kMax> values{};  // -1 where omitted
+
+    int get(int index, int def, int sub = 0) const
+    {
+        if (index >= count || values[size_t(index)][size_t(sub)] < 0)
+            return def;
+        return values[size_t(index)][size_t(sub)];
+    }
+};
+
 namespace {
 
 constexpr char kEsc = 0x1B;
@@ -66,22 +83,6 @@ SequenceBody ScanBody(std::string_view in, size_t start, DollarEnds dollar)
     body.finalAt = j;
     return body;
 }
-
-// Parameters of a control sequence: up to 8, each with up to 4 ':' sub-parameters.
-struct CsiParams {
-    static constexpr int kMax = 8;
-    static constexpr int kSubMax = 4;
-    char prefix = 0;  // '<', '=', '>' or '?' when the sequence is a private one
-    int count = 0;
-    std::array<std::array<int, kSubMax>, kMax> values{};  // -1 where omitted
-
-    int get(int index, int def, int sub = 0) const
-    {
-        if (index >= count || values[size_t(index)][size_t(sub)] < 0)
-            return def;
-        return values[size_t(index)][size_t(sub)];
-    }
-};
 
 // Returns false for a parameter string that is not one (a private marker in the middle).
 bool ParseParams(std::string_view text, CsiParams& p)
@@ -307,19 +308,9 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
 {
     if (in.size() <= start)
         return 0;
-    char first = in[start];
-    if (first == '[') {
-        // The Linux console's F1..F5: ESC [ [ A..E.
-        if (in.size() <= start + 1)
-            return 0;
-        char c = in[start + 1];
-        if (c >= 'A' && c <= 'E') {
-            out.push_back(SpecialKey(unsigned(VK_F1 + (c - 'A')), extraMods));
-            return start + 2;
-        }
-        return Between(uint8_t(c), 0x20, 0x7E) ? start + 2 : start + 1;
-    }
-    if (first == 'M')
+    if (in[start] == '[')
+        return parseLinuxFunctionKey(in, start + 1, extraMods, out);
+    if (in[start] == 'M')
         return parseX10Mouse(in, start + 1, out);
 
     SequenceBody body = ScanBody(in, start, DollarEnds::IfPlainParameters);
@@ -336,91 +327,128 @@ size_t InputDecoder::parseCsi(std::string_view in, size_t start, uint8_t extraMo
     CsiParams p;
     if (!body.wellFormed || body.paramsEnd != j || !ParseParams(in.substr(start, j - start), p))
         return used;  // malformed or with intermediate bytes: no key we know, dropped whole
+    decodeCsi(p, char(final), extraMods, out);
+    return used;
+}
 
+size_t InputDecoder::parseLinuxFunctionKey(std::string_view in, size_t start, uint8_t extraMods,
+                                           std::vector<InputEvent>& out)
+{
+    // The Linux console's F1..F5: ESC [ [ A..E.
+    if (in.size() <= start)
+        return 0;
+    char c = in[start];
+    if (c >= 'A' && c <= 'E') {
+        out.push_back(SpecialKey(unsigned(VK_F1 + (c - 'A')), extraMods));
+        return start + 1;
+    }
+    return Between(uint8_t(c), 0x20, 0x7E) ? start + 1 : start;
+}
+
+void InputDecoder::decodeCsi(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out)
+{
     if (p.prefix == '<') {
-        if (p.count == 3 && (final == 'M' || final == 'm'))
-            mouse(p.get(0, 0), p.get(1, 1), p.get(2, 1), final == 'm', out);
-        return used;
+        if (final == 'M' || final == 'm')
+            csiMouse(p, final, out);
+        return;
     }
     if (p.prefix)
-        return used;  // replies to queries we never send
-
+        return;  // replies to queries we never send
     switch (final) {
     case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-    case 'P': case 'Q': case 'R': case 'S': {
-        // CSI 1;m X; a lone parameter (CSI m X) is an older way to send the modifier.
-        int modParam = p.count >= 2 ? p.get(1, 1) : p.get(0, 1);
-        out.push_back(SpecialKey(LetterKey(char(final)), uint8_t(ModsFromParam(modParam) | extraMods)));
-        return used;
-    }
+    case 'P': case 'Q': case 'R': case 'S':
     case 'Z':
-        out.push_back(KeyEvent{VK_TAB, 9, uint8_t(ModShift | ModsFromParam(p.get(1, 1)) | extraMods)});
-        return used;
-    case 'a': case 'b': case 'c': case 'd': {
-        // rxvt: Shift with the arrows.
-        static constexpr unsigned kArrows[] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
-        out.push_back(SpecialKey(kArrows[final - 'a'], uint8_t(ModShift | extraMods)));
-        return used;
-    }
-    case '~': case '^': case '@': case '$': {
-        int n = p.get(0, 0);
-        uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
-        if (final == '^')
-            mods |= ModCtrl;
-        else if (final == '@')
-            mods |= ModCtrl | ModShift;
-        else if (final == '$')
-            mods |= ModShift;
-        if (final == '~' && n == 200 && p.count == 1) {
-            inPaste_ = true;
-            pasteMatched_ = 0;
-            paste_.clear();
-            return used;
-        }
-        if (final == '~' && n == 27 && p.count >= 3) {
-            // xterm modifyOtherKeys: CSI 27 ; modifiers ; character ~
-            int code = p.get(2, 0);
-            if (TypableCode(code))
-                out.push_back(KeyForChar(char32_t(code), mods));
-            return used;
-        }
-        if (unsigned vk = TildeKey(n))
-            out.push_back(SpecialKey(vk, mods));
-        return used;
-    }
-    case 'u': {
-        // kitty and fixterms: CSI code[:shifted[:base]] ; modifiers[:event] [; text] u
-        if (p.count == 0)
-            return used;
-        if (p.get(1, 1, 1) == 3)
-            return used;  // a key release
-        int code = p.get(0, 0);
-        uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
-        KeyEvent key;
-        if (KittyFunctionalKey(code, key, mods)) {
-            out.push_back(key);
-            return used;
-        }
-        if ((mods & ModShift) && p.get(0, -1, 1) > 0)
-            code = p.get(0, 0, 1);
-        bool privateUse = (code >= 0xE000 && code <= 0xF8FF) || code >= 0xF0000;
-        if (TypableCode(code) && !privateUse)
-            out.push_back(KeyForChar(char32_t(code), mods));
-        return used;
-    }
+    case 'a': case 'b': case 'c': case 'd':
+        csiCursorKey(p, final, extraMods, out);
+        return;
+    case '~': case '^': case '@': case '$':
+        csiTildeKey(p, final, extraMods, out);
+        return;
+    case 'u':
+        csiKittyKey(p, extraMods, out);
+        return;
     case 'I':
     case 'O':
         if (p.count == 0)
             out.push_back(FocusEvent{final == 'I'});
-        return used;
+        return;
     case 'M':
-        // urxvt (1015): CSI button+32 ; x ; y M
-        if (p.count == 3)
-            mouse(p.get(0, 0) - 32, p.get(1, 1), p.get(2, 1), false, out);
-        return used;
+        csiMouse(p, final, out);
+        return;
     default:
-        return used;
+        return;
     }
+}
+
+void InputDecoder::csiMouse(const CsiParams& p, char final, std::vector<InputEvent>& out)
+{
+    if (p.count != 3)
+        return;
+    if (p.prefix == '<')
+        mouse(p.get(0, 0), p.get(1, 1), p.get(2, 1), final == 'm', out);  // SGR (1006), m for a release
+    else
+        mouse(p.get(0, 0) - 32, p.get(1, 1), p.get(2, 1), false, out);  // urxvt (1015): CSI button+32 ; x ; y M
+}
+
+void InputDecoder::csiCursorKey(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out) const
+{
+    if (final == 'Z') {
+        out.push_back(KeyEvent{VK_TAB, 9, uint8_t(ModShift | ModsFromParam(p.get(1, 1)) | extraMods)});
+    } else if (final >= 'a' && final <= 'd') {
+        // rxvt: Shift with the arrows.
+        static constexpr unsigned kArrows[] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+        out.push_back(SpecialKey(kArrows[final - 'a'], uint8_t(ModShift | extraMods)));
+    } else {
+        // CSI 1;m X; a lone parameter (CSI m X) is an older way to send the modifier.
+        int modParam = p.count >= 2 ? p.get(1, 1) : p.get(0, 1);
+        out.push_back(SpecialKey(LetterKey(final), uint8_t(ModsFromParam(modParam) | extraMods)));
+    }
+}
+
+void InputDecoder::csiTildeKey(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out)
+{
+    int n = p.get(0, 0);
+    uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
+    if (final == '^')
+        mods |= ModCtrl;
+    else if (final == '@')
+        mods |= ModCtrl | ModShift;
+    else if (final == '$')
+        mods |= ModShift;
+    if (final == '~' && n == 200 && p.count == 1) {
+        beginPaste();
+        return;
+    }
+    if (final == '~' && n == 27 && p.count >= 3) {
+        // xterm modifyOtherKeys: CSI 27 ; modifiers ; character ~
+        int code = p.get(2, 0);
+        if (TypableCode(code))
+            out.push_back(KeyForChar(char32_t(code), mods));
+        return;
+    }
+    if (unsigned vk = TildeKey(n))
+        out.push_back(SpecialKey(vk, mods));
+}
+
+void InputDecoder::csiKittyKey(const CsiParams& p, uint8_t extraMods, std::vector<InputEvent>& out) const
+{
+    // kitty and fixterms: CSI code[:shifted[:base]] ; modifiers[:event] [; text] u
+    if (p.count == 0)
+        return;
+    if (p.get(1, 1, 1) == 3)
+        return;  // a key release
+    int code = p.get(0, 0);
+    uint8_t mods = uint8_t(ModsFromParam(p.get(1, 1)) | extraMods);
+    KeyEvent key;
+    if (KittyFunctionalKey(code, key, mods)) {
+        out.push_back(key);
+        return;
+    }
+    if ((mods & ModShift) && p.get(0, -1, 1) > 0)
+        code = p.get(0, 0, 1);
+    bool privateUse = (code >= 0xE000 && code <= 0xF8FF) || code >= 0xF0000;
+    if (TypableCode(code) && !privateUse)
+        out.push_back(KeyForChar(char32_t(code), mods));
 }
 
 size_t InputDecoder::parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out)
@@ -563,6 +591,13 @@ size_t InputDecoder::skipLongSequence(std::string_view in)
         return i;
     skipping_ = false;
     return Between(uint8_t(in[i]), 0x40, 0x7E) ? i + 1 : i;
+}
+
+void InputDecoder::beginPaste()
+{
+    inPaste_ = true;
+    pasteMatched_ = 0;
+    paste_.clear();
 }
 
 void InputDecoder::appendPaste(std::string_view bytes)

@@ -22,6 +22,8 @@
 
 namespace platform {
 
+struct CsiParams;  // a control sequence's parameters (input_decoder.cpp)
+
 class InputDecoder {
 public:
     // A paste's text is kept up to this many bytes; the rest is dropped, and the paste
@@ -60,13 +62,22 @@ private:
     size_t parseOne(std::string_view in, std::vector<InputEvent>& out);
     size_t parseEscape(std::string_view in, std::vector<InputEvent>& out);
     size_t parseCsi(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
+    size_t parseLinuxFunctionKey(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
     size_t parseSs3(std::string_view in, size_t start, uint8_t extraMods, std::vector<InputEvent>& out);
     size_t parseX10Mouse(std::string_view in, size_t start, std::vector<InputEvent>& out);
     size_t consumePaste(std::string_view in, std::vector<InputEvent>& out);
     size_t consumeString(std::string_view in);
     size_t skipLongSequence(std::string_view in);
 
+    // A complete, well-formed CSI sequence by its family, from its final byte.
+    void decodeCsi(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out);
+    void csiMouse(const CsiParams& p, char final, std::vector<InputEvent>& out);  // SGR and urxvt
+    void csiCursorKey(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out) const;
+    void csiTildeKey(const CsiParams& p, char final, uint8_t extraMods, std::vector<InputEvent>& out);
+    void csiKittyKey(const CsiParams& p, uint8_t extraMods, std::vector<InputEvent>& out) const;  // CSI u
+
     void mouse(int cb, int x, int y, bool release, std::vector<InputEvent>& out);
+    void beginPaste();
     void appendPaste(std::string_view bytes);
     void endPaste(std::vector<InputEvent>& out);
 
