@@ -136,41 +136,55 @@ void EditText::replace(size_t from, size_t to, std::u16string_view s)
 
     // Everything that can fail happens before the text changes: the new line starts of
     // the edited region, and room for the text and the index.
+    IndexSpan replaced = mode_ == Lines::Broken ? newLineStarts(from, to, s) : IndexSpan{};
+    writeUnits(from, to, s);
+    if (mode_ == Lines::Broken)
+        spliceLineStarts(replaced, s.size() - (to - from));
+}
+
+EditText::IndexSpan EditText::newLineStarts(size_t from, size_t to, std::u16string_view s)
+{
+    size_t newSize = size() - (to - from) + s.size();
     std::vector<size_t>& fresh = fresh_;  // kept: typing allocates nothing
     fresh.clear();
-    size_t lo = 0, hi = 0;
-    if (mode_ == Lines::Broken) {
-        auto newAt = [&](size_t q) -> char16_t {
-            if (q < from)
-                return (*this)[q];
-            if (q < from + s.size())
-                return s[q - from];
-            return (*this)[q - from - s.size() + to];
-        };
-        // A line start at q depends on the units at q - 1 and q, so the starts from
-        // `from` to the end of the inserted text are recomputed; those after keep their
-        // place, moved by the change in length.
-        auto breakEndsAt = [&](char16_t c, size_t q) {
-            return c == u'\n' || (c == u'\r' && (q == newSize || newAt(q) != u'\n'));
-        };
-        if (from > 0 && breakEndsAt((*this)[from - 1], from))
-            fresh.push_back(from);
-        for (size_t i = 0; i < s.size(); ++i) {
-            char16_t c = s[i];
-            if (c > u'\r')  // nearly every unit: not a line break
-                continue;
-            if ((c == u'\n' || c == u'\r') && breakEndsAt(c, from + i + 1))
-                fresh.push_back(from + i + 1);
-        }
-        lo = firstLineAtOrAfter(from, 1);
-        hi = std::max(firstLineAfter(to), lo);
-        if (fresh.size() > hi - lo)
-            starts_.reserve(starts_.size() - (hi - lo) + fresh.size());
+    auto newAt = [&](size_t q) -> char16_t {
+        if (q < from)
+            return (*this)[q];
+        if (q < from + s.size())
+            return s[q - from];
+        return (*this)[q - from - s.size() + to];
+    };
+    // A line start at q depends on the units at q - 1 and q, so the starts from
+    // `from` to the end of the inserted text are recomputed; those after keep their
+    // place, moved by the change in length.
+    auto breakEndsAt = [&](char16_t c, size_t q) {
+        return c == u'\n' || (c == u'\r' && (q == newSize || newAt(q) != u'\n'));
+    };
+    if (from > 0 && breakEndsAt((*this)[from - 1], from))
+        fresh.push_back(from);
+    for (size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (c > u'\r')  // nearly every unit: not a line break
+            continue;
+        if ((c == u'\n' || c == u'\r') && breakEndsAt(c, from + i + 1))
+            fresh.push_back(from + i + 1);
     }
+    IndexSpan replaced;
+    replaced.first = firstLineAtOrAfter(from, 1);
+    replaced.end = std::max(firstLineAfter(to), replaced.first);
+    if (fresh.size() > replaced.end - replaced.first)
+        starts_.reserve(starts_.size() - (replaced.end - replaced.first) + fresh.size());
+    return replaced;
+}
+
+void EditText::writeUnits(size_t from, size_t to, std::u16string_view s)
+{
+    size_t oldSize = size();
     size_t gap = gapEnd_ - gapStart_;
     if (s.size() > gap + (to - from)) {
         // Out of room: a new buffer, the room at the edit, with some to spare for what
         // follows. The old one is left as it was until the new one is complete.
+        size_t newSize = oldSize - (to - from) + s.size();
         size_t spare = std::max<size_t>(newSize / 16, 256);
         std::u16string grown;
         grown.reserve(newSize + spare);
@@ -189,25 +203,28 @@ void EditText::replace(size_t from, size_t to, std::u16string_view s)
         std::char_traits<char16_t>::copy(buf_.data() + gapStart_, s.data(), s.size());
         gapStart_ += s.size();
     }
-    if (mode_ == Lines::Broken) {
-        // Lines from hi on move by the change in length: the pending shift moves its
-        // boundary to hi (settling the lines it passes) and takes the change.
-        if (shiftFrom_ < hi) {
-            for (size_t i = shiftFrom_; i < hi; ++i)
-                starts_[i] += shift_;
-        } else {
-            for (size_t i = hi; i < std::min(shiftFrom_, starts_.size()); ++i)
-                starts_[i] -= shift_;
-        }
-        shift_ += s.size() - (to - from);
-        if (fresh.size() == hi - lo) {
-            std::copy(fresh.begin(), fresh.end(), starts_.begin() + std::ptrdiff_t(lo));
-        } else {
-            starts_.erase(starts_.begin() + std::ptrdiff_t(lo), starts_.begin() + std::ptrdiff_t(hi));
-            starts_.insert(starts_.begin() + std::ptrdiff_t(lo), fresh.begin(), fresh.end());
-        }
-        shiftFrom_ = lo + fresh.size();
+}
+
+void EditText::spliceLineStarts(IndexSpan replaced, size_t growth)
+{
+    size_t lo = replaced.first, hi = replaced.end;
+    // Lines from hi on move by the change in length: the pending shift moves its
+    // boundary to hi (settling the lines it passes) and takes the change.
+    if (shiftFrom_ < hi) {
+        for (size_t i = shiftFrom_; i < hi; ++i)
+            starts_[i] += shift_;
+    } else {
+        for (size_t i = hi; i < std::min(shiftFrom_, starts_.size()); ++i)
+            starts_[i] -= shift_;
     }
+    shift_ += growth;
+    if (fresh_.size() == hi - lo) {
+        std::copy(fresh_.begin(), fresh_.end(), starts_.begin() + std::ptrdiff_t(lo));
+    } else {
+        starts_.erase(starts_.begin() + std::ptrdiff_t(lo), starts_.begin() + std::ptrdiff_t(hi));
+        starts_.insert(starts_.begin() + std::ptrdiff_t(lo), fresh_.begin(), fresh_.end());
+    }
+    shiftFrom_ = lo + fresh_.size();
 }
 
 std::u16string_view EditText::firstLineBreak() const

@@ -105,6 +105,17 @@ public:
     static void SetMemoryCeilingForTesting(size_t units);
 
 private:
+    // The steps of replace. Only the first two allocate, and neither changes the text
+    // when it fails.
+    struct IndexSpan {
+        size_t first = 0;  // the line index entries [first, end) an edit replaces
+        size_t end = 0;
+    };
+    // Collects the edit's new line starts in fresh_ and makes room for them in starts_.
+    IndexSpan newLineStarts(size_t from, size_t to, std::u16string_view s);
+    void writeUnits(size_t from, size_t to, std::u16string_view s);  // into the gap buffer
+    // Puts fresh_ in place of `replaced`; the lines after move by growth (modulo 2^64).
+    void spliceLineStarts(IndexSpan replaced, size_t growth);
     void moveGap(size_t pos) const;
     // The first line from `begin` whose start is at least / beyond pos.
     size_t firstLineAtOrAfter(size_t pos, size_t begin) const;
