@@ -207,83 +207,141 @@ void HandleDrag(HWND hwnd, ListBoxState& s, LPARAM lParam)
         SelectByUser(hwnd, s, index);
 }
 
+void HandleButtonUp(ListBoxState& s)
+{
+    if (s.tracking) {
+        s.tracking = false;
+        ReleaseCapture();
+    }
+}
+
+// The wheel scrolls without moving the selection.
+void HandleWheel(HWND hwnd, ListBoxState& s, int delta)
+{
+    s.top += delta > 0 ? -kWheelLines : kWheelLines;
+    ClampTop(hwnd, s);
+    InvalidateWindowArea(hwnd, nullptr);
+}
+
+// Puts item at index `at` (at most the count), keeping the selection on its entry.
+LRESULT InsertItemAt(HWND hwnd, ListBoxState& s, size_t at, std::u16string item)
+{
+    s.items.insert(s.items.begin() + std::ptrdiff_t(at), std::move(item));
+    if (s.selected >= int(at))
+        ++s.selected;
+    InvalidateWindowArea(hwnd, nullptr);
+    return LRESULT(at);
+}
+
+// LB_ADDSTRING: at the end, or in order in a sorted list.
+LRESULT AddItem(HWND hwnd, ListBoxState& s, LPCWSTR text)
+{
+    if (!text)
+        return LB_ERR;
+    std::u16string item(text);
+    size_t at = s.items.size();
+    Window* w = FindWindowRecord(hwnd);
+    if (w && (w->style & LBS_SORT))
+        at = size_t(std::upper_bound(s.items.begin(), s.items.end(), item, LessIgnoringCase) - s.items.begin());
+    return InsertItemAt(hwnd, s, at, std::move(item));
+}
+
+// LB_INSERTSTRING: before entry `index`, or at the end for -1; never sorted.
+LRESULT InsertItem(HWND hwnd, ListBoxState& s, WPARAM index, LPCWSTR text)
+{
+    if (!text)
+        return LB_ERR;
+    size_t at = s.items.size();
+    if (int(index) != -1) {
+        if (index > s.items.size())
+            return LB_ERR;
+        at = index;
+    }
+    return InsertItemAt(hwnd, s, at, std::u16string(text));
+}
+
+LRESULT DeleteItem(HWND hwnd, ListBoxState& s, WPARAM index)
+{
+    if (index >= s.items.size())
+        return LB_ERR;
+    s.items.erase(s.items.begin() + std::ptrdiff_t(index));
+    if (s.selected == int(index))
+        s.selected = -1;
+    else if (s.selected > int(index))
+        --s.selected;
+    ClampTop(hwnd, s);
+    InvalidateWindowArea(hwnd, nullptr);
+    return LRESULT(s.items.size());
+}
+
+LRESULT ResetContent(HWND hwnd, ListBoxState& s)
+{
+    s.items.clear();
+    s.selected = -1;
+    s.top = 0;
+    InvalidateWindowArea(hwnd, nullptr);
+    return 0;
+}
+
+// LB_SETCURSEL: a program's choice, scrolled into view but not reported.
+LRESULT SetSelection(HWND hwnd, ListBoxState& s, WPARAM index)
+{
+    InvalidateWindowArea(hwnd, nullptr);
+    if (index >= s.items.size()) {
+        s.selected = -1;
+        return LB_ERR;
+    }
+    s.selected = int(index);
+    ScrollIntoView(hwnd, s);
+    return s.selected;
+}
+
+// LB_GETTEXT: copies entry `index` with its terminator to buffer (when given).
+LRESULT GetItemText(const ListBoxState& s, WPARAM index, LPWSTR buffer)
+{
+    if (index >= s.items.size())
+        return LB_ERR;
+    const std::u16string& item = s.items[index];
+    if (buffer) {
+        std::copy(item.begin(), item.end(), buffer);
+        buffer[item.size()] = 0;
+    }
+    return LRESULT(item.size());
+}
+
+LRESULT SetTopIndex(HWND hwnd, ListBoxState& s, WPARAM index)
+{
+    if (index >= s.items.size() && !(index == 0 && s.items.empty()))
+        return LB_ERR;
+    s.top = int(index);
+    ClampTop(hwnd, s);
+    InvalidateWindowArea(hwnd, nullptr);
+    return 0;
+}
+
 LRESULT HandleListMessage(HWND hwnd, ListBoxState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto count = [&] { return LRESULT(s.items.size()); };
-    auto valid = [&](WPARAM i) { return i < s.items.size(); };
     switch (message) {
     case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        auto* text = reinterpret_cast<LPCWSTR>(lParam);
-        if (!text)
-            return LB_ERR;
-        std::u16string item(text);
-        size_t at = s.items.size();
-        Window* w = FindWindowRecord(hwnd);
-        if (message == LB_INSERTSTRING) {
-            if (int(wParam) != -1) {
-                if (wParam > s.items.size())
-                    return LB_ERR;
-                at = wParam;
-            }
-        } else if (w && (w->style & LBS_SORT)) {
-            at = size_t(std::upper_bound(s.items.begin(), s.items.end(), item, LessIgnoringCase) - s.items.begin());
-        }
-        s.items.insert(s.items.begin() + std::ptrdiff_t(at), std::move(item));
-        if (s.selected >= int(at))
-            ++s.selected;
-        InvalidateWindowArea(hwnd, nullptr);
-        return LRESULT(at);
-    }
+        return AddItem(hwnd, s, reinterpret_cast<LPCWSTR>(lParam));
+    case LB_INSERTSTRING:
+        return InsertItem(hwnd, s, wParam, reinterpret_cast<LPCWSTR>(lParam));
     case LB_DELETESTRING:
-        if (!valid(wParam))
-            return LB_ERR;
-        s.items.erase(s.items.begin() + std::ptrdiff_t(wParam));
-        if (s.selected == int(wParam))
-            s.selected = -1;
-        else if (s.selected > int(wParam))
-            --s.selected;
-        ClampTop(hwnd, s);
-        InvalidateWindowArea(hwnd, nullptr);
-        return count();
+        return DeleteItem(hwnd, s, wParam);
     case LB_RESETCONTENT:
-        s.items.clear();
-        s.selected = -1;
-        s.top = 0;
-        InvalidateWindowArea(hwnd, nullptr);
-        return 0;
+        return ResetContent(hwnd, s);
     case LB_SETCURSEL:
-        InvalidateWindowArea(hwnd, nullptr);
-        if (!valid(wParam)) {
-            s.selected = -1;
-            return LB_ERR;
-        }
-        s.selected = int(wParam);
-        ScrollIntoView(hwnd, s);
-        return s.selected;
+        return SetSelection(hwnd, s, wParam);
     case LB_GETCURSEL:
         return s.selected >= 0 ? s.selected : LB_ERR;
-    case LB_GETTEXT: {
-        if (!valid(wParam))
-            return LB_ERR;
-        const std::u16string& item = s.items[wParam];
-        if (auto* buffer = reinterpret_cast<LPWSTR>(lParam)) {
-            std::copy(item.begin(), item.end(), buffer);
-            buffer[item.size()] = 0;
-        }
-        return LRESULT(item.size());
-    }
+    case LB_GETTEXT:
+        return GetItemText(s, wParam, reinterpret_cast<LPWSTR>(lParam));
     case LB_GETTEXTLEN:
-        return valid(wParam) ? LRESULT(s.items[wParam].size()) : LB_ERR;
+        return wParam < s.items.size() ? LRESULT(s.items[wParam].size()) : LB_ERR;
     case LB_GETCOUNT:
-        return count();
+        return LRESULT(s.items.size());
     case LB_SETTOPINDEX:
-        if (!valid(wParam) && !(wParam == 0 && s.items.empty()))
-            return LB_ERR;
-        s.top = int(wParam);
-        ClampTop(hwnd, s);
-        InvalidateWindowArea(hwnd, nullptr);
-        return 0;
+        return SetTopIndex(hwnd, s, wParam);
     case LB_GETTOPINDEX:
         return s.top;
     default:
@@ -319,18 +377,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             HandleDrag(hwnd, *s, lParam);
         return 0;
     case WM_LBUTTONUP:
-        if (s->tracking) {
-            s->tracking = false;
-            ReleaseCapture();
-        }
+        HandleButtonUp(*s);
         return 0;
     case WM_CAPTURECHANGED:
         s->tracking = false;
         return 0;
     case WM_MOUSEWHEEL:
-        s->top += GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -kWheelLines : kWheelLines;
-        ClampTop(hwnd, *s);
-        InvalidateWindowArea(hwnd, nullptr);
+        HandleWheel(hwnd, *s, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
     case WM_SIZE:
         ScrollIntoView(hwnd, *s);
