@@ -15,6 +15,7 @@
 #include "controls/scroll_bar.h"
 #include "display/canvas.h"
 #include "display/glyphs.h"
+#include "display/unicode.h"
 #include "user/window.h"
 
 namespace platform {
