@@ -39,9 +39,8 @@ struct BarLook {
 };
 
 // A bar of `length` cells for a view of `visible` units shown from `position`, in a scroll
-// range [0, maxPosition]. The thumb is as long as the view's share of the whole and stands
-// at the position's share of the free track, rounded to the nearest cell: it touches an end
-// only at that end of the range.
+// range [0, maxPosition]. The thumb is as long as the view's share of the whole (at least a
+// cell) and stands at the position's share of the free track, rounded to the nearest cell.
 struct ScrollBar {
     Axis axis = Axis::Vertical;
     int length = 0;
