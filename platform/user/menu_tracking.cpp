@@ -1,11 +1,10 @@
 // The menu loop (see menu_tracking.h).
 #include "user/menu_tracking.h"
 
-#include <commctrl.h>
-
-#include "controls/command_bar.h"
 #include "display/input_event.h"
+#include "display/text_measure.h"
 #include "user/menu.h"
+#include "user/menu_bar.h"
 #include "user/menu_popup.h"
 #include "user/window.h"
 
@@ -48,7 +47,7 @@ public:
         if (!done_)
             RunModalLoop([this] { return done_ || !IsWindow(bar_); }, [this](MSG& msg) { return filter(msg); });
         closePopup();
-        SetCommandBarActiveTitle(bar_, -1);
+        SetMenuBarActiveTitle(bar_, -1);
         if (GetCapture() == bar_)
             ReleaseCapture();
         if (chosen_ && IsWindow(owner_))
@@ -57,13 +56,13 @@ public:
     }
 
 private:
-    HMENU barMenu() const { return CommandBar_GetMenu(bar_, 0); }
+    HMENU barMenu() const { return MenuBarMenu(bar_); }
     Menu* popupMenu() const { return popup_ ? FindMenu(MenuPopupMenu(popup_)) : nullptr; }
 
     void highlight(int index)
     {
         index_ = index;
-        SetCommandBarActiveTitle(bar_, index);
+        SetMenuBarActiveTitle(bar_, index);
     }
 
     void closePopup()
@@ -88,7 +87,7 @@ private:
             done_ = true;
             return;
         }
-        RECT title = CommandBarTitleRect(bar_, index);
+        RECT title = MenuBarTitleScreenRect(bar_, index);
         popup_ = CreateMenuPopup(owner_, sub, POINT{title.left, title.bottom});
         if (!popup_) {
             done_ = true;
@@ -129,7 +128,7 @@ private:
 
     void switchTitle(int step)
     {
-        int n = CommandBarTitleCount(bar_);
+        int n = MenuBarTitleCount(bar_);
         if (n == 0)
             return;
         int next = ((index_ + step) % n + n) % n;
@@ -141,11 +140,11 @@ private:
 
     // A letter: an item of the open popup by its mnemonic, else (with Alt, or on the bar)
     // a title by its mnemonic.
-    void onLetter(char16_t key, bool alt)
+    void onLetter(char32_t key, bool alt)
     {
         if (Menu* m = popupMenu()) {
             for (size_t i = 0; i < m->items.size(); ++i) {
-                if (!m->items[i].isSeparator() && MenuMnemonic(m->items[i].text) == key) {
+                if (!m->items[i].isSeparator() && MnemonicOf(m->items[i].text) == key) {
                     SetMenuPopupSelection(popup_, int(i));
                     choose(int(i));
                     return;
@@ -156,7 +155,7 @@ private:
         }
         if (Menu* bar = FindMenu(barMenu()))
             for (size_t i = 0; i < bar->items.size(); ++i)
-                if (MenuMnemonic(bar->items[i].text) == key) {
+                if (MnemonicOf(bar->items[i].text) == key) {
                     open(int(i), true);
                     return;
                 }
@@ -223,7 +222,7 @@ private:
                      msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN;
         bool release = msg.message == WM_LBUTTONUP;
         bool move = msg.message == WM_MOUSEMOVE;
-        int title = CommandBarTitleAt(bar_, p);
+        int title = MenuBarTitleAt(bar_, p);
         RECT popupRect{};
         bool inPopup = popup_ && GetWindowRect(popup_, &popupRect) && Inside(popupRect, p);
         int item = inPopup ? MenuPopupItemAt(popup_, p) : -1;
@@ -296,7 +295,7 @@ private:
 
 UINT TrackMenuBar(HWND bar, int index, MenuStart start, MenuInput input)
 {
-    if (g_menuLoopActive || index < 0 || index >= CommandBarTitleCount(bar))
+    if (g_menuLoopActive || index < 0 || index >= MenuBarTitleCount(bar))
         return 0;
     g_menuLoopActive = true;
     struct ActiveGuard {
