@@ -2,7 +2,7 @@
 #include "display/text_measure.h"
 
 #include "display/canvas.h"
-#include "display/glyphs.h"
+#include "display/unicode.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 // The menu bar's title layout (see menu_bar.h).
 #include "user/menu_bar.h"
 
+#include "display/rect.h"
 #include "display/text_measure.h"
 #include "user/menu.h"
 #include "user/window.h"
@@ -9,8 +10,6 @@ namespace platform {
 namespace {
 
 constexpr int kFirstTitleX = 1;  // a cell of bar before the first title
-
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 int TitleWidth(const MenuItem& item) { return LabelWidth(MenuItemLabel(item.text)) + 2; }
 
@@ -65,7 +64,7 @@ int MenuBarTitleAt(HWND bar, POINT screen)
     for (int i = 0; i < count; ++i) {
         RECT r = MenuBarTitleScreenRect(bar, i);
         // Titles beyond the bar's right end are not shown, so they cannot be hit.
-        if (r.left < barRect.right && Inside(r, screen))
+        if (r.left < barRect.right && PointInRect(r, screen))
             return i;
     }
     return -1;

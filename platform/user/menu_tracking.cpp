@@ -2,7 +2,9 @@
 #include "user/menu_tracking.h"
 
 #include "display/input_event.h"
+#include "display/rect.h"
 #include "display/text_measure.h"
+#include "user/key_message.h"
 #include "user/menu.h"
 #include "user/menu_bar.h"
 #include "user/menu_popup.h"
@@ -18,13 +20,11 @@ constexpr UINT kLastKeyMessage = 0x0109;  // the key and character messages end 
 bool IsKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= kLastKeyMessage; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-// The character a key message carries (see KF_ALTDOWN_LPARAM in winuser.h), else the key
+// The character a key message carries, else the key
 // itself for letters and digits.
 char32_t KeyCharacter(const MSG& msg)
 {
-    auto ch = char32_t((uint64_t(msg.lParam) >> 32) & 0x1FFFFF);
+    char32_t ch = KeyCharacterOf(msg.lParam);
     if (ch >= 0x20)
         return ch;
     if ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9'))
@@ -224,7 +224,7 @@ private:
         bool move = msg.message == WM_MOUSEMOVE;
         int title = MenuBarTitleAt(bar_, p);
         RECT popupRect{};
-        bool inPopup = popup_ && GetWindowRect(popup_, &popupRect) && Inside(popupRect, p);
+        bool inPopup = popup_ && GetWindowRect(popup_, &popupRect) && PointInRect(popupRect, p);
         int item = inPopup ? MenuPopupItemAt(popup_, p) : -1;
 
         if (press) {

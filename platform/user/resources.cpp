@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "display/unicode.h"
 #include "user/byte_reader.h"
 
 // The compiled resource file, embedded by the build (resources/embed.cmake).
@@ -45,7 +46,7 @@ char32_t FoldCase(char16_t unit)
 {
     if (unit < 0x80)
         return (unit >= u'a' && unit <= u'z') ? char32_t(unit - u'a' + u'A') : char32_t(unit);
-    if (unit >= 0xD800 && unit <= 0xDFFF)
+    if (IsSurrogate(unit))
         return unit;
     return char32_t(utf8proc_toupper(utf8proc_int32_t(unit)));
 }
