@@ -227,19 +227,9 @@ void TerminalDisplay::handleSignals()
             break;
         }
     }
-    if (resized && !hungUp_) {
-        // The terminal may have redrawn or cut its screen: send everything again.
-        encoder_.invalidate();
-        int cols = width_;
-        int rows = height_;
-        if (querySize(cols, rows) && (cols != width_ || rows != height_)) {
-            width_ = cols;
-            height_ = rows;
-            queue_.push_back(ResizeEvent{cols, rows});
-        } else {
-            queue_.push_back(SignalEvent{SignalKind::Redraw});
-        }
-    }
+    // The terminal may have redrawn or cut its screen: send everything again.
+    if (resized && !hungUp_)
+        sendEverythingAgain();
 }
 
 void TerminalDisplay::suspend()
@@ -258,6 +248,12 @@ void TerminalDisplay::resume()
     // The shell may have changed the settings while the program was stopped, and the
     // screen shows something else: engage again and draw everything.
     modes_->engage();
+    sendEverythingAgain();
+}
+
+// The next frame is sent whole, at the terminal's size as it is now.
+void TerminalDisplay::sendEverythingAgain()
+{
     encoder_.invalidate();
     int cols = width_;
     int rows = height_;
