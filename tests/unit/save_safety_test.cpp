@@ -54,6 +54,9 @@ const char* OpName(FileOp op)
     case FileOp::GetAttribute: return "getxattr";
     case FileOp::SetAttribute: return "setxattr";
     case FileOp::RemoveAttribute: return "removexattr";
+    case FileOp::Seek: return "seek";
+    case FileOp::ListFolder: return "list folder";
+    case FileOp::WorkingFolder: return "getcwd";
     }
     return "?";
 }
@@ -63,7 +66,7 @@ const FileOp kAllOps[] = {FileOp::Open,     FileOp::Create,         FileOp::Read
                           FileOp::Link,     FileOp::Stat,           FileOp::ReadLink,     FileOp::Access,
                           FileOp::Chown,    FileOp::Chmod,          FileOp::Unlink,       FileOp::Lock,
                           FileOp::Duplicate, FileOp::ListAttributes, FileOp::GetAttribute, FileOp::SetAttribute,
-                          FileOp::RemoveAttribute};
+                          FileOp::RemoveAttribute, FileOp::Seek, FileOp::ListFolder, FileOp::WorkingFolder};
 
 // The calls whose failure must fail the save: without them the new text is not whole and
 // on disk (a failed flush, write, close...). A failure of any other call may also be met
