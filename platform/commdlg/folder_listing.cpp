@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "display/glyphs.h"
+#include "display/unicode.h"
 #include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
 
