@@ -272,11 +272,9 @@ TEST_F(CommandBarTest, F10HighlightsTheFirstTitleWithoutOpeningIt)
     EXPECT_FALSE(menuOpen());
     EXPECT_FALSE(Has(session.cell(3, 0).style.attr, Attr::Reverse)) << "File active";
     session.key(VK_RIGHT);
-    session.settle();
     EXPECT_TRUE(Has(session.cell(3, 0).style.attr, Attr::Reverse));
     EXPECT_FALSE(Has(session.cell(9, 0).style.attr, Attr::Reverse)) << "Edit active";
     session.escape();
-    session.settle();
     EXPECT_TRUE(Has(session.cell(9, 0).style.attr, Attr::Reverse));
 }
 
