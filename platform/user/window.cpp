@@ -210,8 +210,8 @@ void ResetWindowManager()
     WindowManager& wm = WM();
     wm.slots.clear();
     wm.topLevel.clear();
-    wm.classes.clear();
-    wm.builtinsRegistered = false;
+    // The platform's own classes (those with a painter) stay registered, as at start-up.
+    std::erase_if(wm.classes, [](const auto& entry) { return entry.second.paint == nullptr; });
     wm.queue.clear();
     wm.quitPending = false;
     wm.quitCode = 0;
@@ -245,10 +245,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     WindowManager& wm = WM();
-    if (!wm.builtinsRegistered) {
-        wm.builtinsRegistered = true;
-        RegisterBuiltinClasses();
-    }
     if (!className)
         return nullptr;
     auto cls = wm.classes.find(Lowercase(className));

@@ -65,9 +65,6 @@ struct Window {
 
 // Registers one of the platform's own classes ("edit", "static", ...) with its painter.
 void RegisterPlatformClass(std::u16string_view name, WNDPROC proc, PaintFn paint, UINT style = 0);
-// Called once before the first window is created; registers every platform class.
-// Defined in platform/controls/controls.cpp.
-void RegisterBuiltinClasses();
 
 // The window a handle names, or nullptr for a stale or invalid handle.
 Window* FindWindowRecord(HWND hwnd);
@@ -134,7 +131,8 @@ bool HungUp();
 // The instance handle start-up passes to WinMain.
 HINSTANCE ProgramInstance();
 
-// Forgets every window, class, queued message and focus (tests run many programs).
+// Forgets every window, the classes the program registered, queued messages and focus
+// (tests run many programs); the platform's own classes stay.
 void ResetWindowManager();
 
 }  // namespace platform

@@ -34,7 +34,6 @@ struct WindowManager {
     uintptr_t generation = 0;
     std::vector<HWND> topLevel;  // z-order, last on top
     std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
-    bool builtinsRegistered = false;
 
     RingQueue<MSG> queue;
     bool quitPending = false;

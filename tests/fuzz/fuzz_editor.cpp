@@ -38,12 +38,13 @@
 #include "display/display.h"
 #include "display/memory_display.h"
 #include "display/terminal_keys.h"
-#include "document.h"
-#include "file_dialogs.h"
+#include "document/document.h"
+#include "document/storage.h"
 #include "kernel/path_conversion.h"
-#include "main_window.h"
-#include "resource.h"
-#include "storage.h"
+#include "resources/resource.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_window.h"
+#include "startup/builtin_classes.h"
 #include "support/keys.h"
 #include "support/program_session.h"
 #include "user/clipboard.h"
@@ -561,6 +562,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scratch.reset();
 
     ResetWindowManager();
+    RegisterBuiltinClasses();
     SetCompositionCheck(true);
     ClearClipboard();
     tavro_test::ResetApplicationState();

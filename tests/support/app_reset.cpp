@@ -2,10 +2,10 @@
 // whole-program test starts like a fresh process.
 #include "support/program_session.h"
 
-#include "document.h"
-#include "file_dialogs.h"
-#include "main_window.h"
-#include "storage.h"
+#include "document/document.h"
+#include "document/storage.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_window.h"
 
 namespace tavro_test {
 
