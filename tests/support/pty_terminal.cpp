@@ -18,28 +18,11 @@
 #include <iterator>
 #include <string>
 
+#include "display/unicode.h"
+
 namespace tavro_test {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // Cells from..to-1 of row y of the terminal's screen as UTF-8, untrimmed (a wide character
 // once, its marks after it, a cell never written as a space); with columns, also the column
@@ -59,7 +42,7 @@ std::string RowText(const PtyTerminal& terminal, int y, int from, int to, std::v
             out += ' ';  // never written
         } else {
             for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
-                AppendUtf8(out, c.chars[i]);
+                platform::AppendUtf8(out, c.chars[i]);
         }
         if (columns)
             columns->resize(out.size(), x);
@@ -242,18 +225,9 @@ std::string ForeignControl(std::string_view out)
             continue;
         }
         // UTF-8: a well-formed character that is not a C1 control.
-        size_t len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
-        if (len == 0 || b > 0xF4 || i + len > out.size())
-            return at("invalid UTF-8", i);
-        uint32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char c = static_cast<unsigned char>(out[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return at("invalid UTF-8", i);
-            cp = cp << 6 | (c & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        char32_t cp = 0;
+        size_t len = platform::DecodeUtf8(std::string_view(out).substr(i), cp);
+        if (len <= 1)
             return at("invalid UTF-8", i);
         if (cp >= 0x80 && cp <= 0x9F)
             return at("a C1 control", i);
