@@ -120,7 +120,6 @@ TEST(ListBox, TheScrollBarsThumbFollowsTheFirstRowShown)
         ProgramSession session;
         StartModalHost(session, MakeList);
         SendMessageW(g_list, LB_SETTOPINDEX, WPARAM(c.top), 0);
-        session.settle();
         for (int row = 0; row < 5; ++row)
             EXPECT_EQ(Has(session.cell(20, 3 + row).style.attr, Attr::Reverse),
                       row >= c.thumbRow && row < c.thumbRow + 3)
