@@ -37,6 +37,8 @@ struct StartupSample {
     double quietMs = 0;    // launch until the last output byte before the screen fell quiet
     double cpuMs = -1;     // processor time of all its threads when the file showed; -1 if gone
     long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
+    double quitMs = -1;    // quit keys until the process was gone; -1 if it did not go by them
+    std::string quitError;  // why it did not, when it did not
     std::vector<std::string> queries;
 };
 StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const Settings& settings);

@@ -321,6 +321,25 @@ void MemorySection(std::ostream& out, const ReportInput& input)
     out << '\n';
 }
 
+void QuitSection(std::ostream& out, const ReportInput& input)
+{
+    out << "## Quit\n\nAt the end of each start-up run above, the file unmodified and the "
+           "screen quiet: from writing the editor's quit keys until its process has ended "
+           "(seen through a pidfd), less the comparison's own pauses between the steps of a "
+           "quit of several steps (tavro: Alt+F, then x once Exit shows; vim: Esc, then :q!). "
+           "An editor that does not end by its keys alone is a failed run. Milliseconds.\n\n";
+    std::vector<Column> quit;
+    for (size_t f = 0; f < input.files.size(); ++f) {
+        quit.push_back({input.files[f].title,
+                        [f](const EditorResults& r) {
+                            return StartupValues(r, f, &StartupSample::quitMs);
+                        },
+                        Ms});
+    }
+    Table(out, input, quit, false);
+    out << '\n';
+}
+
 void TypingSection(std::ostream& out, const ReportInput& input)
 {
     out << "## Typing\n\n" << input.settings.keys
@@ -433,6 +452,7 @@ std::string MakeReport(const ReportInput& input)
     if (input.timings) {
         StartupSections(out, input);
         MemorySection(out, input);
+        QuitSection(out, input);
         TypingSection(out, input);
     }
     if (input.instructions)
