@@ -302,9 +302,9 @@ bool EchoShown(const PtyTerminal& screen, const Editor& editor, int i)
     return true;
 }
 
-// Types the keys one by one, each after the echo of the one before and a short silence.
-// Optionally reports each key's round trip, and the output from the first key until the
-// screen is quiet after the last.
+// Types the keys one by one, each after the echo of the one before and a short silence,
+// between the editor's keys that begin and end typing. Optionally reports each key's round
+// trip, and the output from the first key until the screen is quiet after the last.
 bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings,
               const Limits& limits, std::vector<double>* roundTrips, std::uint64_t* bytes,
               std::string& error)
@@ -331,6 +331,10 @@ bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& setting
     screen.waitQuiet(limits.quiet, limits.exit);
     if (bytes)
         *bytes = BytesOut(screen) - start;
+    if (!editor.endTyping.empty()) {
+        screen.send(editor.endTyping);
+        screen.waitQuiet(limits.quiet, limits.exit);  // a lone Esc is not read with what follows
+    }
     return true;
 }
 

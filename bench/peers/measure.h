@@ -1,5 +1,6 @@
-// One measured run of one editor: start-up, typing, or an instruction count under
-// cachegrind. Each run gets a fresh folder with a copy of the file and an empty HOME.
+// One measured run of one editor: start-up (ending with its quit, timed), typing, or an
+// instruction count under cachegrind. Each run gets a fresh folder with a copy of the file
+// and an empty HOME.
 #pragma once
 
 #include "editors.h"

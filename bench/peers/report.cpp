@@ -326,7 +326,7 @@ void QuitSection(std::ostream& out, const ReportInput& input)
     out << "## Quit\n\nAt the end of each start-up run above, the file unmodified and the "
            "screen quiet: from writing the editor's quit keys until its process has ended "
            "(seen through a pidfd), less the comparison's own pauses between the steps of a "
-           "quit of several steps (tavro: Alt+F, then x once Exit shows; vim: Esc, then :q!). "
+           "quit of several steps (tavro: Alt+F, then x once Exit shows). "
            "An editor that does not end by its keys alone is a failed run. Milliseconds.\n\n";
     std::vector<Column> quit;
     for (size_t f = 0; f < input.files.size(); ++f) {
@@ -344,8 +344,8 @@ void TypingSection(std::ostream& out, const ReportInput& input)
 {
     out << "## Typing\n\n" << input.settings.keys
         << " letters typed at the start of the first line of the " << input.typingFile.title
-        << "; vim gets `i` first. One at a time: each is sent when the echo of the one before "
-           "is on the modelled screen and the output has paused for "
+        << "; vim gets `i` first (and Esc after). One at a time: each is sent when the echo of "
+           "the one before is on the modelled screen and the output has paused for "
         << input.settings.settle.count()
         << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
            "percentile within a run, then median and min–max over the runs, ms). Bytes: all "
