@@ -39,7 +39,6 @@ public:
 };
 
 struct Window {
-    HWND handle = nullptr;
     std::u16string className;
     WNDPROC proc = nullptr;
     PaintFn paint = nullptr;
@@ -69,8 +68,17 @@ void RegisterPlatformClass(std::u16string_view name, WNDPROC proc, PaintFn paint
 // Defined in platform/controls/controls.cpp.
 void RegisterBuiltinClasses();
 
-// The window a handle names, or nullptr for a stale or invalid handle.
+// The window a handle names, or nullptr for a stale or invalid handle. Its fields are for
+// reading: a window changes through the API or the setters below, which mark what it
+// draws for composing again.
 Window* FindWindowRecord(HWND hwnd);
+
+// Gives a window still inside its WM_CREATE the WM_SIZE it would get once created (a box
+// raised then lays out over it); nothing for a window sized already.
+void SendFirstSize(HWND hwnd);
+// Stores the text the window record keeps, as WM_SETTEXT does in DefWindowProcW, without
+// sending anything: for a control that keeps its text itself.
+void StoreWindowText(HWND hwnd, std::u16string_view text);
 
 void SetWindowState(HWND hwnd, std::unique_ptr<WindowState> state);
 WindowState* GetWindowStateRaw(HWND hwnd);
@@ -134,7 +142,9 @@ bool HungUp();
 // The instance handle start-up passes to WinMain.
 HINSTANCE ProgramInstance();
 
-// Forgets every window, class, queued message and focus (tests run many programs).
+// Puts the window manager back as it was at start-up: forgets every window, class, queued
+// message, focus, menu, accelerator table, icon, font and the clipboard (tests run many
+// programs).
 void ResetWindowManager();
 
 }  // namespace platform
