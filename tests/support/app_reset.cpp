@@ -1,6 +1,8 @@
-// Puts the program's process-wide records back to their start-up values, so that each
-// whole-program test starts like a fresh process.
+// Puts the platform's and the program's process-wide records back to their start-up
+// values, so that each whole-program test starts like a fresh process.
 #include "support/program_session.h"
+
+#include "user/window.h"
 
 #include "document.h"
 #include "file_dialogs.h"
@@ -19,6 +21,13 @@ void ResetApplicationState()
     hwndCB = nullptr;
     cyCommandBar = 0;
     hwndEdit = nullptr;
+}
+
+void StartFreshProgram()
+{
+    platform::ResetWindowManager();
+    platform::SetCompositionCheck(true);
+    ResetApplicationState();
 }
 
 }  // namespace tavro_test
