@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "display/glyphs.h"
+#include "display/unicode.h"
 #include "kernel/path_conversion.h"
 
 namespace platform {

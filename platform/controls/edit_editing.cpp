@@ -10,9 +10,6 @@
 namespace platform {
 namespace {
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // How much of s to insert when only room units fit: never half a surrogate pair, never
 // CR without its LF.
 size_t CutPoint(std::u16string_view s, size_t room, bool crlfIsOne)
@@ -20,7 +17,7 @@ size_t CutPoint(std::u16string_view s, size_t room, bool crlfIsOne)
     size_t n = room;
     if (n == 0 || n >= s.size())
         return std::min(n, s.size());
-    if (IsHigh(s[n - 1]) && IsLow(s[n]))
+    if (IsHighSurrogate(s[n - 1]) && IsLowSurrogate(s[n]))
         --n;
     else if (crlfIsOne && s[n - 1] == u'\r' && s[n] == u'\n')
         --n;
@@ -109,11 +106,11 @@ void EditControl::setText(std::u16string_view s)
 void EditControl::typeCharacter(char16_t unit, EditOutcome& out)
 {
     // A character beyond the BMP arrives as two WM_CHARs; it is inserted whole.
-    if (IsHigh(unit)) {
+    if (IsHighSurrogate(unit)) {
         pendingHigh = unit;
         return;
     }
-    if (IsLow(unit)) {
+    if (IsLowSurrogate(unit)) {
         if (!pendingHigh)
             return;
         const char16_t pair[2] = {pendingHigh, unit};

@@ -94,7 +94,7 @@ void DrawLine(Canvas& canvas, const EditText& text, size_t line, int y, int left
         }
         char32_t cp = text.codePointAt(p);
         const Style& st = (p >= ls.selStart && p < ls.selEnd) ? ls.selected : ls.text;
-        p += cp >= 0x10000 ? 2 : 1;
+        p += Utf16Length(cp);
         if (cp == u'\t') {
             int next = (col / kTabWidth + 1) * kTabWidth;
             for (int c = std::max(col, left); c < std::min(next, right); ++c)

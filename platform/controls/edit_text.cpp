@@ -12,14 +12,6 @@ namespace {
 
 size_t g_memoryCeiling = 0;
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-char32_t Combine(char16_t high, char16_t low)
-{
-    return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
-}
-
 }  // namespace
 
 CharClass ClassOf(char32_t cp)
@@ -33,7 +25,7 @@ CharClass ClassOf(char32_t cp)
                     cp == u'_';
         return word ? CharClass::Word : CharClass::Other;
     }
-    if (cp >= 0xD800 && cp <= 0xDFFF)
+    if (IsSurrogate(cp))
         return CharClass::Other;
     switch (utf8proc_get_property(utf8proc_int32_t(cp))->category) {
     case UTF8PROC_CATEGORY_LU:
@@ -223,7 +215,7 @@ bool EditText::isBoundary(size_t pos) const
     if (pos == 0 || pos >= size())
         return true;
     char16_t before = (*this)[pos - 1], after = (*this)[pos];
-    if (IsHigh(before) && IsLow(after))
+    if (IsHighSurrogate(before) && IsLowSurrogate(after))
         return false;
     return !(mode_ == Lines::Broken && before == u'\r' && after == u'\n');
 }
@@ -255,8 +247,8 @@ size_t EditText::prev(size_t pos) const
 char32_t EditText::codePointBefore(size_t pos) const
 {
     char16_t u = (*this)[pos - 1];
-    if (IsLow(u) && pos >= 2 && IsHigh((*this)[pos - 2]))
-        return Combine((*this)[pos - 2], u);
+    if (IsLowSurrogate(u) && pos >= 2 && IsHighSurrogate((*this)[pos - 2]))
+        return CombineSurrogates((*this)[pos - 2], u);
     return u;
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "display/unicode.h"
+
 namespace platform {
 
 enum class Bias { Backward, Forward };
@@ -83,11 +85,8 @@ public:
     char32_t codePointAt(size_t pos) const
     {
         char16_t u = (*this)[pos];
-        if (u >= 0xD800 && u <= 0xDBFF && pos + 1 < size()) {
-            char16_t v = (*this)[pos + 1];
-            if (v >= 0xDC00 && v <= 0xDFFF)
-                return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00);
-        }
+        if (IsHighSurrogate(u) && pos + 1 < size() && IsLowSurrogate((*this)[pos + 1]))
+            return CombineSurrogates(u, (*this)[pos + 1]);
         return u;
     }
     char32_t codePointBefore(size_t pos) const;

@@ -20,8 +20,6 @@ int Advance(int column, char32_t cp)
     return column + GlyphWidth(cp);
 }
 
-size_t CodePointLength(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
-
 bool IsPlainAscii(char16_t u) { return u >= 0x20 && u < 0x7F; }
 
 // The column reached after the units [from, to) of one line, starting from column.
@@ -37,7 +35,7 @@ int ColumnAfter(const EditText& text, size_t from, size_t to, int column)
         if (n < run.size()) {
             char32_t cp = text.codePointAt(p);
             column = Advance(column, cp);
-            p += CodePointLength(cp);
+            p += Utf16Length(cp);
         }
     }
     return column;
@@ -104,7 +102,7 @@ size_t EditControl::positionAtColumn(size_t line, int column, Rounding rounding)
             continue;
         }
         char32_t cp = text.codePointAt(p);
-        size_t np = p + CodePointLength(cp);
+        size_t np = p + Utf16Length(cp);
         int nc = Advance(c, cp);
         if (nc > column) {
             bool after = rounding == Rounding::Nearest && (column - c) >= (nc - c + 1) / 2;

@@ -14,6 +14,7 @@
 #include "controls/controls.h"
 #include "display/canvas.h"
 #include "display/glyphs.h"
+#include "display/unicode.h"
 #include "user/window.h"
 
 namespace platform {

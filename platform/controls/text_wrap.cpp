@@ -5,6 +5,7 @@
 
 #include "display/canvas.h"
 #include "display/glyphs.h"
+#include "display/unicode.h"
 
 namespace platform {
 namespace {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "rect.h"
+#include "unicode.h"
+
 namespace platform {
 namespace {
 
@@ -16,8 +19,6 @@ RECT Intersect(RECT a, RECT b)
         r.bottom = r.top;
     return r;
 }
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // Overwriting half of a wide character blanks its other half, so no cell is left
 // pointing at a character that is no longer there.
@@ -77,7 +78,7 @@ int Canvas::putGlyph(int x, int y, char32_t cp, Style style)
     int sy = origin_.y + y;
     const Glyph g = GlyphOf(cp);
     if (g.kind == GlyphKind::Combining) {
-        if (lastY_ == sy && lastX_ >= 0 && Inside(clip_, lastX_, lastY_)) {
+        if (lastY_ == sy && lastX_ >= 0 && PointInRect(clip_, lastX_, lastY_)) {
             Cell& base = screen_->at(lastX_, lastY_);
             for (char32_t& m : base.marks) {
                 if (m == 0) {
@@ -101,12 +102,12 @@ int Canvas::putGlyph(int x, int y, char32_t cp, Style style)
     }
     if (g.width == 2) {
         // A wide character needs both cells inside the clip; otherwise it shows as a space.
-        if (!Inside(clip_, sx + 1, sy)) {
-            if (Inside(clip_, sx, sy))
+        if (!PointInRect(clip_, sx + 1, sy)) {
+            if (PointInRect(clip_, sx, sy))
                 put(x, y, U' ', style);
             return 2;
         }
-        if (!Inside(clip_, sx, sy))
+        if (!PointInRect(clip_, sx, sy))
             return 2;
         BreakWide(*screen_, sx, sy);
         BreakWide(*screen_, sx + 1, sy);
@@ -118,7 +119,7 @@ int Canvas::putGlyph(int x, int y, char32_t cp, Style style)
         lastY_ = sy;
         return 2;
     }
-    if (Inside(clip_, sx, sy)) {
+    if (PointInRect(clip_, sx, sy)) {
         BreakWide(*screen_, sx, sy);
         screen_->at(sx, sy) = Cell{cp, {}, 1, style};
         lastX_ = sx;
@@ -136,7 +137,7 @@ void Canvas::ascii(int x, int y, std::u16string_view s, Style style)
     int sx = origin_.x + x, sy = origin_.y + y;
     int end = sx + int(s.size());
     // As if drawn cell by cell: the last cell is the one marks would attach to.
-    lastX_ = Inside(clip_, end - 1, sy) ? end - 1 : -1;
+    lastX_ = PointInRect(clip_, end - 1, sy) ? end - 1 : -1;
     lastY_ = sy;
     int from = std::max<int>(sx, clip_.left), to = std::min<int>(end, clip_.right);
     if (sy < clip_.top || sy >= clip_.bottom || from >= to)
@@ -213,7 +214,7 @@ void Canvas::fill(RECT r, char32_t ch, Style style)
         return;
     RECT s = Intersect(clip_, RECT{origin_.x + r.left, origin_.y + r.top, origin_.x + r.right, origin_.y + r.bottom});
     // As if drawn cell by cell: the last cell is the one marks would attach to.
-    bool lastInside = Inside(clip_, origin_.x + r.right - 1, origin_.y + r.bottom - 1);
+    bool lastInside = PointInRect(clip_, origin_.x + r.right - 1, origin_.y + r.bottom - 1);
     lastX_ = lastInside ? origin_.x + r.right - 1 : -1;
     lastY_ = origin_.y + r.bottom - 1;
     if (s.left >= s.right || s.top >= s.bottom)
@@ -232,7 +233,7 @@ void Canvas::restyle(RECT r, Style style)
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
             int sx = origin_.x + x, sy = origin_.y + y;
-            if (Inside(clip_, sx, sy))
+            if (PointInRect(clip_, sx, sy))
                 screen_->at(sx, sy).style = style;
         }
     }
@@ -265,7 +266,7 @@ void Canvas::frame(RECT r, Style style)
 void Canvas::setCaret(int x, int y)
 {
     int sx = origin_.x + x, sy = origin_.y + y;
-    if (!caretAllowed_ || !Inside(bounds_, sx, sy))
+    if (!caretAllowed_ || !PointInRect(bounds_, sx, sy))
         return;
     screen_->caret = CaretPos{true, sx, sy};
 }
@@ -290,8 +291,7 @@ std::u16string Shortened(std::u16string_view text, int width, int tailWidth)
     int tailUsed = 0;
     while (tailStart > 0) {
         size_t before = tailStart - 1;
-        if (before > 0 && text[before] >= 0xDC00 && text[before] <= 0xDFFF && text[before - 1] >= 0xD800 &&
-            text[before - 1] <= 0xDBFF)
+        if (before > 0 && IsLowSurrogate(text[before]) && IsHighSurrogate(text[before - 1]))
             --before;
         int w = TextWidth(text.substr(before, tailStart - before));
         if (tailUsed + w > tailWidth)

@@ -1,12 +1,11 @@
 // Frame differences to terminal output (see frame_encoder.h).
 #include "display/frame_encoder.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <charconv>
 
 #include "display/glyphs.h"
+#include "display/unicode.h"
 
 namespace platform {
 namespace {
@@ -21,13 +20,6 @@ void AppendNumber(std::string& out, int n)
     char buf[16];
     auto result = std::to_chars(buf, buf + sizeof buf, n);
     out.append(buf, result.ptr);
-}
-
-void AppendCodePoint(std::string& out, char32_t cp)
-{
-    utf8proc_uint8_t buf[4];
-    utf8proc_ssize_t n = utf8proc_encode_char(utf8proc_int32_t(cp), buf);
-    out.append(reinterpret_cast<const char*>(buf), size_t(n));
 }
 
 int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
@@ -162,7 +154,7 @@ void AppendMarks(std::string& out, const Cell& c)
 {
     for (char32_t mark : c.marks)
         if (mark && GlyphOf(mark).kind == GlyphKind::Combining)
-            AppendCodePoint(out, mark);
+            AppendUtf8(out, mark);
 }
 
 bool AnyDisputed(const Cell* row, int from, int to)
@@ -546,7 +538,7 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
             drawable = g.kind == GlyphKind::Normal && g.width == span;
         }
         if (drawable) {
-            AppendCodePoint(out, cp);
+            AppendUtf8(out, cp);
             AppendMarks(out, c);
         } else {
             out.append(size_t(span), '?');

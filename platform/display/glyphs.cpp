@@ -10,6 +10,8 @@
 #include <iterator>
 #include <utility>
 
+#include "unicode.h"
+
 namespace platform {
 namespace {
 
@@ -62,7 +64,7 @@ Glyph GlyphOf(char32_t cp)
     }
     if (cp <= 0x9F)
         return HexPlaceholder(cp);
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
+    if (IsSurrogate(cp)) {
         Glyph g = MakePlaceholder("\xEF\xBF\xBD");
         g.width = 1;
         return g;
@@ -273,18 +275,5 @@ void SetUnicodeLines(bool enabled) { g_unicodeLines = enabled; }
 bool UnicodeLines() { return g_unicodeLines; }
 void SetLinuxConsoleFont(bool enabled) { g_linuxConsoleFont = enabled; }
 bool LinuxConsoleFont() { return g_linuxConsoleFont; }
-
-char32_t NextCodePoint(std::u16string_view text, size_t& i)
-{
-    char16_t u = text[i++];
-    if (u >= 0xD800 && u <= 0xDBFF && i < text.size()) {
-        char16_t v = text[i];
-        if (v >= 0xDC00 && v <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(v) - 0xDC00);
-        }
-    }
-    return u;
-}
 
 }  // namespace platform

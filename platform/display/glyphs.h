@@ -60,8 +60,4 @@ bool UnicodeLines();
 void SetLinuxConsoleFont(bool enabled);
 bool LinuxConsoleFont();
 
-// Decodes one code point from UTF-16 at text[i], advancing i. A lone surrogate comes back
-// as itself (0xD800..0xDFFF), which GlyphOf shows as U+FFFD.
-char32_t NextCodePoint(std::u16string_view text, size_t& i);
-
 }  // namespace platform

@@ -2,8 +2,7 @@
 #include "display/input_decoder.h"
 
 #include "display/terminal_keys.h"
-
-#include <utf8proc.h>
+#include "display/unicode.h"
 
 #include <array>
 #include <cstring>
@@ -118,48 +117,6 @@ bool ParseParams(std::string_view text, CsiParams& p)
         }
     }
     return true;
-}
-
-// Bytes a UTF-8 sequence takes, from its first byte; 0 for a byte that cannot start one.
-size_t Utf8Length(unsigned char b)
-{
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        return 2;
-    if (b >= 0xE0 && b <= 0xEF)
-        return 3;
-    if (b >= 0xF0 && b <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// One character from UTF-8: sets cp and returns its length, returns 0 when `in` ends
-// inside a sequence that is valid so far, or sets U+FFFD and returns 1 for an invalid byte.
-size_t DecodeUtf8(std::string_view in, char32_t& cp)
-{
-    size_t len = Utf8Length(uint8_t(in[0]));
-    if (len == 0) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    size_t have = in.size() < len ? in.size() : len;
-    for (size_t i = 1; i < have; ++i) {
-        if (!Between(uint8_t(in[i]), 0x80, 0xBF)) {
-            cp = 0xFFFD;
-            return 1;
-        }
-    }
-    if (have < len)
-        return 0;
-    utf8proc_int32_t value = 0;
-    if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(in.data()), utf8proc_ssize_t(len), &value) !=
-        utf8proc_ssize_t(len)) {
-        cp = 0xFFFD;  // overlong form or encoded surrogate
-        return 1;
-    }
-    cp = char32_t(value);
-    return len;
 }
 
 }  // namespace

@@ -47,7 +47,4 @@ private:
     std::u16string offered_;
 };
 
-// Appends a code point to a UTF-8 string.
-void AppendUtf8(std::string& out, char32_t cp);
-
 }  // namespace platform

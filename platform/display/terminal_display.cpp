@@ -7,13 +7,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <utf8proc.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "display/glyphs.h"
+#include "display/unicode.h"
 
 namespace platform {
 namespace {
@@ -48,22 +47,6 @@ std::string Base64(std::string_view bytes)
         out += kDigits[(v >> 12) & 63];
         out += kDigits[(v >> 6) & 63];
         out += '=';
-    }
-    return out;
-}
-
-// UTF-16 to UTF-8 for the desktop clipboard: a lone surrogate becomes U+FFFD.
-std::string ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        char32_t cp = NextCodePoint(text, i);
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        utf8proc_uint8_t buf[4];
-        utf8proc_ssize_t n = utf8proc_encode_char(utf8proc_int32_t(cp), buf);
-        out.append(reinterpret_cast<const char*>(buf), size_t(n));
     }
     return out;
 }
@@ -244,19 +227,9 @@ void TerminalDisplay::handleSignals()
             break;
         }
     }
-    if (resized && !hungUp_) {
-        // The terminal may have redrawn or cut its screen: send everything again.
-        encoder_.invalidate();
-        int cols = width_;
-        int rows = height_;
-        if (querySize(cols, rows) && (cols != width_ || rows != height_)) {
-            width_ = cols;
-            height_ = rows;
-            queue_.push_back(ResizeEvent{cols, rows});
-        } else {
-            queue_.push_back(SignalEvent{SignalKind::Redraw});
-        }
-    }
+    // The terminal may have redrawn or cut its screen: send everything again.
+    if (resized && !hungUp_)
+        sendEverythingAgain();
 }
 
 void TerminalDisplay::suspend()
@@ -275,6 +248,12 @@ void TerminalDisplay::resume()
     // The shell may have changed the settings while the program was stopped, and the
     // screen shows something else: engage again and draw everything.
     modes_->engage();
+    sendEverythingAgain();
+}
+
+// The next frame is sent whole, at the terminal's size as it is now.
+void TerminalDisplay::sendEverythingAgain()
+{
     encoder_.invalidate();
     int cols = width_;
     int rows = height_;
@@ -308,7 +287,7 @@ void TerminalDisplay::writeAll(std::string_view bytes)
 
 void TerminalDisplay::offerClipboard(std::u16string_view text)
 {
-    std::string utf8 = ToUtf8(text);
+    std::string utf8 = Utf16ToUtf8(text);
     if (utf8.size() > options_.maxClipboardBytes)
         return;
     writeAll("\x1b]52;c;" + Base64(utf8) + "\x07");

@@ -79,6 +79,7 @@ private:
     void handleSignals();
     void suspend();
     void resume();
+    void sendEverythingAgain();
     void hangUp();
     bool querySize(int& cols, int& rows) const;
     void writeAll(std::string_view bytes);

@@ -1,6 +1,8 @@
 // Terminal key encodings to keys (see terminal_keys.h).
 #include "display/terminal_keys.h"
 
+#include "display/unicode.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -24,7 +26,7 @@ KeyEvent SpecialKey(unsigned vk, uint8_t mods) { return KeyEvent{vk, 0, mods}; }
 
 bool TypableCode(int64_t code)
 {
-    return code >= 0 && code <= 0x10FFFF && !(code >= 0x80 && code <= 0x9F) && !(code >= 0xD800 && code <= 0xDFFF);
+    return code >= 0 && code <= 0x10FFFF && !(code >= 0x80 && code <= 0x9F) && !IsSurrogate(char32_t(code));
 }
 
 KeyEvent KeyForChar(char32_t c, uint8_t mods)

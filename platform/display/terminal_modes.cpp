@@ -37,23 +37,27 @@ struct FatalRestore {
 };
 FatalRestore g_restore;
 
+// Writes what it can of the bytes; a terminal that has gone away takes no more. Async-signal-safe.
+void WriteWhatFits(int fd, const char* p, size_t left)
+{
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        p += n;
+        left -= size_t(n);
+    }
+}
+
 // Async-signal-safe: write(2) and tcsetattr only.
 void RestoreNow()
 {
     if (!g_restore.engaged)
         return;
     g_restore.engaged = 0;
-    const char* p = g_restore.leave;
-    size_t left = g_restore.leaveLength;
-    while (left > 0) {
-        ssize_t n = write(g_restore.fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= size_t(n);
-    }
+    WriteWhatFits(g_restore.fd, g_restore.leave, g_restore.leaveLength);
     tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
 }
 
@@ -231,17 +235,7 @@ void TerminalModes::engage()
     g_restore.engaged = 1;
     tcsetattr(fd_, TCSANOW, &raw_);
     std::string enter = EnterSequence(options_);
-    const char* p = enter.data();
-    size_t left = enter.size();
-    while (left > 0) {
-        ssize_t n = write(fd_, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= size_t(n);
-    }
+    WriteWhatFits(fd_, enter.data(), enter.size());
     engaged_ = true;
 }
 

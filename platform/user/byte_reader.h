@@ -91,6 +91,29 @@ public:
             out.push_back(char16_t(unit));
         }
     }
+    // A type, name, class or text field: 0x0000 (none: both left empty), 0xFFFF and a
+    // 16-bit ordinal, or a zero-terminated string.
+    [[nodiscard]] bool nameOrOrdinal(std::u16string& name, std::optional<uint16_t>& ordinal)
+    {
+        name.clear();
+        ordinal.reset();
+        uint16_t first;
+        if (!u16(first))
+            return false;
+        if (first == 0xFFFF) {
+            uint16_t value;
+            if (!u16(value))
+                return false;
+            ordinal = value;
+            return true;
+        }
+        if (first == 0)
+            return true;
+        if (!string(name))
+            return false;
+        name.insert(name.begin(), char16_t(first));
+        return true;
+    }
 
 private:
     bool read(void* out, size_t n)

@@ -9,6 +9,7 @@
 
 #include "display/canvas.h"
 #include "display/display.h"
+#include "display/rect.h"
 #include "user/window.h"
 #include "user/window_manager.h"
 
@@ -100,8 +101,7 @@ void HideCoveredCaret(CaretPos& caret, HWND focus)
         return;
     for (auto above = own + 1; above != tops.end(); ++above) {
         Window* w = FindWindowRecord(*above);
-        if (w && (w->style & WS_VISIBLE) && caret.x >= w->rect.left && caret.x < w->rect.right &&
-            caret.y >= w->rect.top && caret.y < w->rect.bottom) {
+        if (w && (w->style & WS_VISIBLE) && PointInRect(w->rect, caret.x, caret.y)) {
             caret.visible = false;
             return;
         }

@@ -9,29 +9,6 @@
 namespace platform {
 namespace {
 
-// A menu, class or text field: 0x0000 (none), 0xFFFF and an ordinal, or a string.
-bool ReadName(ByteReader& in, TemplateName& out)
-{
-    out = {};
-    uint16_t first;
-    if (!in.u16(first))
-        return false;
-    if (first == 0)
-        return true;
-    if (first == 0xFFFF) {
-        uint16_t ordinal;
-        if (!in.u16(ordinal))
-            return false;
-        out.ordinal = ordinal;
-        return true;
-    }
-    std::u16string rest;
-    if (!in.string(rest))
-        return false;
-    out.text = char16_t(first) + rest;
-    return true;
-}
-
 std::u16string PredefinedClass(WORD atom)
 {
     switch (atom) {
@@ -60,7 +37,7 @@ bool ReadItem(ByteReader& in, DialogItemTemplate& item)
     item.id = id;
 
     TemplateName cls;
-    if (!ReadName(in, cls))
+    if (!in.nameOrOrdinal(cls.text, cls.ordinal))
         return false;
     if (cls.ordinal) {
         item.className = PredefinedClass(*cls.ordinal);
@@ -69,7 +46,7 @@ bool ReadItem(ByteReader& in, DialogItemTemplate& item)
     } else {
         item.className = cls.text;
     }
-    if (!ReadName(in, item.text))
+    if (!in.nameOrOrdinal(item.text.text, item.text.ordinal))
         return false;
 
     // Creation data: a WORD count of the bytes that follow (resource scripts give none).
@@ -108,7 +85,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, size_t size)
     t.cx = cx;
     t.cy = cy;
 
-    if (!ReadName(in, t.menu) || !ReadName(in, t.windowClass) || !in.string(t.title))
+    if (!in.nameOrOrdinal(t.menu.text, t.menu.ordinal) || !in.nameOrOrdinal(t.windowClass.text, t.windowClass.ordinal) || !in.string(t.title))
         return std::nullopt;
     if (t.style & DS_SETFONT) {
         t.hasFont = true;

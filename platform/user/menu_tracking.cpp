@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "controls/command_bar.h"
+#include "user/key_message.h"
 #include "display/input_event.h"
 #include "user/menu.h"
 #include "user/menu_popup.h"
@@ -21,11 +22,11 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// The character a key message carries (see KF_ALTDOWN_LPARAM in winuser.h), else the key
+// The character a key message carries, else the key
 // itself for letters and digits.
 char32_t KeyCharacter(const MSG& msg)
 {
-    auto ch = char32_t((uint64_t(msg.lParam) >> 32) & 0x1FFFFF);
+    char32_t ch = KeyCharacterOf(msg.lParam);
     if (ch >= 0x20)
         return ch;
     if ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9'))

@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "display/display.h"
+#include "display/unicode.h"
+#include "user/key_message.h"
 #include "user/window.h"
 #include "user/window_manager.h"
 
@@ -48,7 +50,7 @@ void DeliverKey(const KeyEvent& key)
     if (!target)
         return;
     bool alt = (key.mods & ModAlt) != 0;
-    LPARAM lParam = 1 | (alt ? KF_ALTDOWN_LPARAM : 0) | (LPARAM(key.ch) << 32);
+    LPARAM lParam = WithKeyCharacter(1 | (alt ? KF_ALTDOWN_LPARAM : 0), key.ch);
     // Alt combinations and F10 are system keys, as they drive the menu bar.
     UINT message = (alt || key.vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
     Post(target, message, key.vk, lParam);
@@ -140,44 +142,6 @@ void DeliverMouse(const MouseEvent& m)
     default:
         break;
     }
-}
-
-std::u16string Utf8ToUtf16(const std::string& s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 6 || (c >> 4) == 14 || (c >> 3) == 30) {
-            len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            cp = c & (0x3F >> (len - 1));
-            bool ok = i + len <= s.size();
-            for (size_t k = 1; ok && k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                ok = (cc >> 6) == 2;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                cp = 0xFFFD;
-                len = 1;
-            }
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-    }
-    return out;
 }
 
 void DeliverPaste(const PasteEvent& paste)
@@ -331,18 +295,17 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    char32_t ch = char32_t((uint64_t(msg->lParam) >> 32) & 0x1FFFFF);
+    char32_t ch = KeyCharacterOf(msg->lParam);
     if (ch == 0)
         return FALSE;
     UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    LPARAM lParam = msg->lParam & 0xFFFFFFFF;
+    LPARAM lParam = KeyFlagsOf(msg->lParam);
     // The character comes next, before anything posted meanwhile; a character beyond
     // the BMP comes as its two surrogates, high first.
     auto& queue = WM().queue;
-    if (ch >= 0x10000) {
-        char32_t v = ch - 0x10000;
-        queue.push_front(MSG{msg->hwnd, message, WPARAM(0xDC00 + (v & 0x3FF)), lParam, msg->time, msg->pt});
-        queue.push_front(MSG{msg->hwnd, message, WPARAM(0xD800 + (v >> 10)), lParam, msg->time, msg->pt});
+    if (Utf16Length(ch) == 2) {
+        queue.push_front(MSG{msg->hwnd, message, WPARAM(LowSurrogateOf(ch)), lParam, msg->time, msg->pt});
+        queue.push_front(MSG{msg->hwnd, message, WPARAM(HighSurrogateOf(ch)), lParam, msg->time, msg->pt});
     } else {
         queue.push_front(MSG{msg->hwnd, message, WPARAM(ch), lParam, msg->time, msg->pt});
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "display/unicode.h"
 #include "user/byte_reader.h"
 
 // The compiled resource file, embedded by the build (resources/embed.cmake).
@@ -18,34 +19,11 @@ namespace {
 constexpr uintptr_t kResourceHandleTag = 0x7E500000;
 constexpr uintptr_t kResourceHandleMask = 0xFFF00000;
 
-// A type or name in a resource header: 0xFFFF and an ordinal, or a zero-terminated string.
-bool ReadHeaderId(ByteReader& in, ResourceId& out)
-{
-    out = {};
-    uint16_t first;
-    if (!in.u16(first))
-        return false;
-    if (first == 0xFFFF) {
-        uint16_t ordinal;
-        if (!in.u16(ordinal))
-            return false;
-        out.ordinal = ordinal;
-        return true;
-    }
-    if (first == 0)
-        return true;
-    std::u16string rest;
-    if (!in.string(rest))
-        return false;
-    out.name = char16_t(first) + rest;
-    return true;
-}
-
 char32_t FoldCase(char16_t unit)
 {
     if (unit < 0x80)
         return (unit >= u'a' && unit <= u'z') ? char32_t(unit - u'a' + u'A') : char32_t(unit);
-    if (unit >= 0xD800 && unit <= 0xDFFF)
+    if (IsSurrogate(unit))
         return unit;
     return char32_t(utf8proc_toupper(utf8proc_int32_t(unit)));
 }
@@ -123,7 +101,8 @@ std::optional<std::vector<ResourceEntry>> ParseResourceFile(std::span<const BYTE
             return std::nullopt;
         ResourceEntry entry;
         uint32_t dataVersion, version, characteristics;
-        if (!ReadHeaderId(in, entry.type) || !ReadHeaderId(in, entry.name))
+        if (!in.nameOrOrdinal(entry.type.name, entry.type.ordinal) ||
+            !in.nameOrOrdinal(entry.name.name, entry.name.ordinal))
             return std::nullopt;
         in.align(4);
         if (!in.u32(dataVersion) || !in.u16(entry.memoryFlags) || !in.u16(entry.language) ||

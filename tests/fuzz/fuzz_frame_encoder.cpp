@@ -26,6 +26,7 @@
 #include "display/frame_encoder.h"
 #include "display/glyphs.h"
 #include "display/memory_display.h"
+#include "display/unicode.h"
 #include "support/pty_terminal.h"
 #include "support/vterm_emulator.h"
 

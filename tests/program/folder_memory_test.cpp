@@ -12,6 +12,7 @@
 #include "document.h"
 #include "file_dialogs.h"
 #include "main_window.h"
+#include "display/unicode.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
 
@@ -25,7 +26,7 @@ std::vector<std::string> FilterStrings(LPCWSTR list)
     std::vector<std::string> out;
     while (list && *list) {
         std::u16string_view one(list);
-        out.push_back(ToUtf8(one));
+        out.push_back(platform::Utf16ToUtf8(one));
         list += one.size() + 1;
     }
     return out;
@@ -36,7 +37,7 @@ protected:
     std::string initialDir()
     {
         session().settle();
-        return ToUtf8(szInitialDir);
+        return platform::Utf16ToUtf8(szInitialDir);
     }
     // The folder the dialog on screen shows.
     bool dialogShowsFolder(const std::string& folder)
@@ -162,7 +163,7 @@ TEST_F(FolderMemory, RememberFolderKeepsWhatComesBeforeTheLastSlash)
         {u"/a/much/longer/folder/than/the/next", u"/b/c", u"/b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(ToUtf8(c.path));
+        SCOPED_TRACE(platform::Utf16ToUtf8(c.path));
         std::u16string before(c.before);
         std::copy(before.begin(), before.end() + 1, szInitialDir);
         EXPECT_EQ(RememberFolder(c.path), szInitialDir);
@@ -203,7 +204,7 @@ TEST_F(FolderMemory, TheNextOpenAndSaveAsStartInTheFolderOfTheLastOpen)
         session().ctrl('n');  // no name: the dialog goes by the record's folder alone
         show();
         ASSERT_GE(RowOf(session(), "File name:"), 0);
-        EXPECT_EQ(ToUtf8(ofnShared.lpstrInitialDir), path("sub"));
+        EXPECT_EQ(platform::Utf16ToUtf8(ofnShared.lpstrInitialDir), path("sub"));
         EXPECT_TRUE(dialogShowsFolder(path("sub"))) << session().screenText();
         session().escape();
     }

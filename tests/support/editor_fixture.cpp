@@ -5,44 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/glyphs.h"
 #include "display/memory_display.h"
+#include "display/unicode.h"
 #include "document.h"
 #include "main_window.h"
 
 namespace tavro_test {
-
-std::string ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < text.size())
-        platform::AppendUtf8(out, platform::NextCodePoint(text, i));
-    return out;
-}
-
-namespace {
-std::u16string FromUtf8(const std::string& s)
-{
-    std::u16string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        char32_t cp = len == 1 ? c : (c & (0x3F >> (len - 1)));
-        for (size_t k = 1; k < len && i + k < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += len;
-        if (cp >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-    }
-    return out;
-}
-}  // namespace
 
 void EditorTest::SetUp()
 {
@@ -62,7 +30,7 @@ void EditorTest::TearDown()
 ProgramSession& EditorTest::start(const std::string& commandLine, int width, int height)
 {
     session_ = std::make_unique<ProgramSession>(width, height);
-    session_->start(FromUtf8(commandLine));
+    session_->start(platform::Utf8ToUtf16(commandLine));
     return *session_;
 }
 
@@ -90,7 +58,7 @@ std::string EditorTest::viewText()
     std::u16string text(size_t(length) + 1, u'\0');
     GetWindowTextW(hwndEdit, text.data(), length + 1);
     text.resize(size_t(length));
-    return ToUtf8(text);
+    return platform::Utf16ToUtf8(text);
 }
 
 bool EditorTest::modified()
@@ -102,7 +70,7 @@ bool EditorTest::modified()
 std::string EditorTest::fileName()
 {
     session_->settle();
-    return ToUtf8(DocumentState.szFileName);
+    return platform::Utf16ToUtf8(DocumentState.szFileName);
 }
 
 void EditorTest::chooseMenu(char menuLetter, char itemLetter)

@@ -48,6 +48,4 @@ protected:
     std::unique_ptr<ProgramSession> session_;
 };
 
-std::string ToUtf8(std::u16string_view text);
-
 }  // namespace tavro_test

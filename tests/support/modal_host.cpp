@@ -2,6 +2,7 @@
 #include "support/modal_host.h"
 
 #include "display/memory_display.h"
+#include "display/unicode.h"
 #include "user/window.h"
 
 namespace tavro_test {

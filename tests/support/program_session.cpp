@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "display/display.h"
-#include "display/glyphs.h"
+#include "display/unicode.h"
 #include "user/window.h"
 
 namespace tavro_test {
