@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "display/rect.h"
+
 namespace platform {
 
 const std::vector<HWND>& TopLevelWindows() { return WM().topLevel; }
@@ -65,13 +67,11 @@ bool AcceptsInput(HWND hwnd)
 
 namespace {
 
-bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 // The deepest visible window at (x, y), given in hwnd's parent's client coordinates.
 HWND HitTest(HWND hwnd, int x, int y)
 {
     Window* w = FindWindowRecord(hwnd);
-    if (!w || !(w->style & WS_VISIBLE) || !Contains(w->rect, x, y))
+    if (!w || !(w->style & WS_VISIBLE) || !PointInRect(w->rect, x, y))
         return nullptr;
     int cx = x - w->rect.left, cy = y - w->rect.top;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
