@@ -43,19 +43,19 @@ public:
     // The object a handle names, or nullptr.
     T* Find(Handle handle) const
     {
-        const Slot* slot = SlotOf(handle);
-        return slot ? slot->object.get() : nullptr;
+        size_t index = LiveIndex(handle);
+        return index == kNone ? nullptr : slots_[index].object.get();
     }
 
     // Removes the object from the table and hands it back; nullptr for a handle that names
     // nothing. The handle finds nothing from then on, even while the object is destroyed.
     std::unique_ptr<T> Take(Handle handle)
     {
-        Slot* slot = const_cast<Slot*>(SlotOf(handle));
-        if (!slot)
+        size_t index = LiveIndex(handle);
+        if (index == kNone)
             return nullptr;
-        slot->handle = 0;
-        return std::move(slot->object);
+        slots_[index].handle = 0;
+        return std::move(slots_[index].object);
     }
 
 private:
@@ -68,14 +68,17 @@ private:
         std::unique_ptr<T> object;
     };
 
-    const Slot* SlotOf(Handle handle) const
+    static constexpr size_t kNone = size_t(-1);
+
+    // The slot of the live object a handle names, or kNone.
+    size_t LiveIndex(Handle handle) const
     {
         auto bits = reinterpret_cast<uintptr_t>(handle);
         size_t index = bits & kMaxSlots;
         if (index == 0 || index > slots_.size())
-            return nullptr;
+            return kNone;
         const Slot& slot = slots_[index - 1];
-        return slot.object && slot.handle == bits ? &slot : nullptr;
+        return slot.object && slot.handle == bits ? index - 1 : kNone;
     }
 
     std::vector<Slot> slots_;
