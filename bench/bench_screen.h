@@ -15,6 +15,7 @@
 #include "controls/edit_control.h"
 #include "display/frame_encoder.h"
 #include "display/memory_display.h"
+#include "startup/builtin_classes.h"
 #include "user/window.h"
 
 namespace tavro_bench {
@@ -30,6 +31,7 @@ public:
     {
         using namespace platform;
         ResetWindowManager();
+        RegisterBuiltinClasses();
         SetDisplay(&display_);
         WNDCLASSW wc{};
         wc.lpfnWndProc = MainProc;

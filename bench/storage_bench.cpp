@@ -6,9 +6,10 @@
 
 #include <windows.h>
 
+#include "document/storage.h"
 #include "kernel/path_conversion.h"
-#include "storage.h"
 #include "support/temp_folder.h"
+#include "startup/builtin_classes.h"
 #include "user/window.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 HWND CreateTextView()
 {
     platform::ResetWindowManager();
+    platform::RegisterBuiltinClasses();
     WNDCLASSW frameClass{};
     frameClass.lpfnWndProc = DefWindowProcW;
     frameClass.lpszClassName = u"StorageBenchFrame";

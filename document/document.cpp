@@ -1,11 +1,11 @@
 // The document record and the file commands.
-#include "document.h"
+#include "document/document.h"
 
-#include "file_dialogs.h"
-#include "main_window.h"
-#include "message_boxes.h"
-#include "resource.h"
-#include "storage.h"
+#include "document/storage.h"
+#include "resources/resource.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_window.h"
+#include "shell/message_boxes.h"
 
 DOCUMENTSTATE DocumentState;
 

@@ -1,7 +1,7 @@
 // Text file storage: LoadTextFile and SaveTextFile, with the byte helpers they share.
 // Each routine acquires its file and buffers and releases them on every path before it
 // returns; only fUnicode outlives a call.
-#include "storage.h"
+#include "document/storage.h"
 
 #include <stdlib.h>
 

@@ -1,7 +1,7 @@
 // The About box.
-#include "about.h"
+#include "shell/about.h"
 
-#include "main_window.h"
+#include "shell/main_window.h"
 
 INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {

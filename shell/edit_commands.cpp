@@ -1,8 +1,8 @@
 // The Edit menu's commands and item state.
-#include "edit_commands.h"
+#include "shell/edit_commands.h"
 
-#include "main_window.h"
-#include "resource.h"
+#include "resources/resource.h"
+#include "shell/main_window.h"
 
 int EditCommand(int id)
 {

@@ -1,5 +1,5 @@
 // The open and save dialogs and the folder memory.
-#include "file_dialogs.h"
+#include "shell/file_dialogs.h"
 
 OPENFILENAMEW ofnShared;
 WCHAR szInitialDir[MAX_PATH];

@@ -1,17 +1,17 @@
 // Program entry, the main window and its window procedure: the command bar with the
 // menu, the text view below it, and the dispatch of commands by identifier.
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <commctrl.h>
 #include <string.h>
 
-#include "about.h"
-#include "document.h"
-#include "edit_commands.h"
-#include "file_dialogs.h"
-#include "message_boxes.h"
-#include "resource.h"
-#include "storage.h"
+#include "document/document.h"
+#include "document/storage.h"
+#include "resources/resource.h"
+#include "shell/about.h"
+#include "shell/edit_commands.h"
+#include "shell/file_dialogs.h"
+#include "shell/message_boxes.h"
 
 HINSTANCE hInst;
 HWND hwndCB;

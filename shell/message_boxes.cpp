@@ -1,5 +1,5 @@
 // The editor's message boxes.
-#include "message_boxes.h"
+#include "shell/message_boxes.h"
 
 static const WCHAR szCaption[] = TEXT("Tavro");
 

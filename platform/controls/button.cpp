@@ -8,6 +8,7 @@
 
 #include "controls/controls.h"
 #include "display/canvas.h"
+#include "display/text_measure.h"
 #include "user/dialog.h"
 #include "user/window.h"
 
@@ -146,7 +147,5 @@ void PaintButton(HWND hwnd, Canvas& canvas)
 }  // namespace
 
 void RegisterButtonClass() { RegisterPlatformClass(u"button", ButtonProc, PaintButton); }
-
-int ButtonWidth(std::u16string_view label) { return LabelWidth(label, true) + 4; }
 
 }  // namespace platform

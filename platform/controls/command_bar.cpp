@@ -8,6 +8,7 @@
 
 #include "display/canvas.h"
 #include "user/menu.h"
+#include "user/menu_bar.h"
 #include "user/menu_tracking.h"
 #include "user/window.h"
 
@@ -15,7 +16,6 @@ namespace platform {
 namespace {
 
 constexpr int kBarHeight = 1;
-constexpr int kFirstTitleX = 1;  // a cell of bar before the first title
 constexpr int kCloseWidth = 3;   // "[×]"
 
 // The bar's colours are the terminal's own, reversed, so the bar reads on any theme; the
@@ -35,18 +35,6 @@ public:
 
 CommandBarState* BarState(HWND bar) { return GetWindowState<CommandBarState>(bar); }
 
-// Titles are drawn " Label " one after the other from kFirstTitleX; x in client cells.
-RECT TitleRectClient(CommandBarState& state, int index)
-{
-    Menu* m = FindMenu(state.menu);
-    if (!m || index < 0 || size_t(index) >= m->items.size())
-        return RECT{};
-    int x = kFirstTitleX;
-    for (int i = 0; i < index; ++i)
-        x += MenuLabelWidth(m->items[size_t(i)].text) + 2;
-    return RECT{x, 0, x + MenuLabelWidth(m->items[size_t(index)].text) + 2, kBarHeight};
-}
-
 RECT CloseRectClient(HWND bar)
 {
     RECT client{};
@@ -64,7 +52,7 @@ void PaintCommandBar(HWND bar, Canvas& canvas)
         return;
     if (Menu* m = FindMenu(state->menu)) {
         for (size_t i = 0; i < m->items.size(); ++i) {
-            RECT r = TitleRectClient(*state, int(i));
+            RECT r = MenuBarTitleRect(state->menu, int(i));
             bool active = int(i) == state->activeTitle;
             Style style = active ? kActiveTitleStyle : kBarStyle;
             if (!m->items[i].isEnabled())
@@ -129,7 +117,7 @@ void OnLeftButtonDown(HWND bar, int x, int y)
     }
     RECT screen{};
     GetWindowRect(bar, &screen);
-    int title = CommandBarTitleAt(bar, POINT{screen.left + x, screen.top + y});
+    int title = MenuBarTitleAt(bar, POINT{screen.left + x, screen.top + y});
     if (title >= 0)
         TrackMenuBar(bar, title, MenuStart::Popup, MenuInput::Mouse);
 }
@@ -173,6 +161,16 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
             state->menu = nullptr;
         }
         return 0;
+    case kMenuBarGetMenu:
+        if (CommandBarState* state = BarState(bar))
+            return reinterpret_cast<LRESULT>(state->menu);
+        return 0;
+    case kMenuBarSetActiveTitle:
+        if (CommandBarState* state = BarState(bar); state && state->activeTitle != int(wParam)) {
+            state->activeTitle = int(wParam);
+            InvalidateWindowArea(bar, nullptr);
+        }
+        return 0;
     case WM_CAPTURECHANGED:
         if (CommandBarState* state = BarState(bar))
             state->closePressed = false;
@@ -185,57 +183,6 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void RegisterCommandBarClass() { RegisterPlatformClass(kCommandBarClassName, CommandBarProc, PaintCommandBar); }
-
-HWND FindCommandBar(HWND parent)
-{
-    Window* w = FindWindowRecord(parent);
-    if (!w)
-        return nullptr;
-    for (HWND child : w->children)
-        if (CommandBarState* state = BarState(child); state && FindMenu(state->menu))
-            return child;
-    return nullptr;
-}
-
-int CommandBarTitleCount(HWND bar)
-{
-    CommandBarState* state = BarState(bar);
-    Menu* m = state ? FindMenu(state->menu) : nullptr;
-    return m ? int(m->items.size()) : 0;
-}
-
-RECT CommandBarTitleRect(HWND bar, int index)
-{
-    CommandBarState* state = BarState(bar);
-    if (!state)
-        return RECT{};
-    RECT r = TitleRectClient(*state, index);
-    RECT screen{};
-    GetWindowRect(bar, &screen);
-    return RECT{r.left + screen.left, r.top + screen.top, r.right + screen.left, r.bottom + screen.top};
-}
-
-int CommandBarTitleAt(HWND bar, POINT screen)
-{
-    int count = CommandBarTitleCount(bar);
-    RECT barRect{};
-    GetWindowRect(bar, &barRect);
-    for (int i = 0; i < count; ++i) {
-        RECT r = CommandBarTitleRect(bar, i);
-        // Titles beyond the bar's right end are not shown, so they cannot be hit.
-        if (r.left < barRect.right && Inside(r, screen.x, screen.y))
-            return i;
-    }
-    return -1;
-}
-
-void SetCommandBarActiveTitle(HWND bar, int index)
-{
-    if (CommandBarState* state = BarState(bar); state && state->activeTitle != index) {
-        state->activeTitle = index;
-        InvalidateWindowArea(bar, nullptr);
-    }
-}
 
 }  // namespace platform
 

@@ -1,8 +1,6 @@
-// The platform's own control classes: their registration (called by
-// RegisterBuiltinClasses) and the measurements the dialog manager lays boxes out by.
+// The registration of the platform's small control classes, called by
+// RegisterBuiltinClasses (startup/builtin_classes.h).
 #pragma once
-
-#include <string_view>
 
 namespace platform {
 
@@ -10,11 +8,5 @@ void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
-
-// Cells a push button takes to show its label ("[ OK ]", "< OK >"), '&' markers excluded.
-int ButtonWidth(std::u16string_view label);
-
-// Cells text takes on one row; with mnemonic set, a single '&' takes none ("&&" shows one).
-int LabelWidth(std::u16string_view text, bool mnemonic);
 
 }  // namespace platform

@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "controls/controls.h"
-#include "controls/text_wrap.h"
 #include "display/canvas.h"
+#include "display/text_measure.h"
+#include "display/text_wrap.h"
 #include "user/icons.h"
 #include "user/window.h"
 
@@ -82,7 +83,7 @@ void PaintStatic(HWND hwnd, Canvas& canvas)
     for (std::u16string_view line : WrapText(w->text, canvas.width())) {
         if (y >= canvas.height())
             break;
-        int width = LabelWidth(line, mnemonic);
+        int width = mnemonic ? LabelWidth(line) : TextWidth(line);
         int x = 0;
         if (type == SS_CENTER)
             x = std::max(0, (canvas.width() - width) / 2);
@@ -99,18 +100,5 @@ void PaintStatic(HWND hwnd, Canvas& canvas)
 }  // namespace
 
 void RegisterStaticClass() { RegisterPlatformClass(u"static", StaticProc, PaintStatic); }
-
-int LabelWidth(std::u16string_view text, bool mnemonic)
-{
-    if (!mnemonic)
-        return TextWidth(text);
-    std::u16string shown;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;  // "&x" shows x, "&&" shows one '&'
-        shown.push_back(text[i]);
-    }
-    return TextWidth(shown);
-}
 
 }  // namespace platform

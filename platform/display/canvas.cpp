@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "display/text_measure.h"
 #include "rect.h"
 #include "unicode.h"
 
@@ -174,23 +175,13 @@ int Canvas::text(int x, int y, std::u32string_view s, Style style)
 
 int Canvas::textWithMnemonic(int x, int y, std::u16string_view s, Style style)
 {
+    MnemonicLabel label = ParseMnemonic(s);
     size_t i = 0;
-    bool underlineNext = false;
-    while (i < s.size()) {
-        char32_t cp = NextCodePoint(s, i);
-        if (cp == u'&' && !underlineNext) {
-            if (i < s.size() && s[i] == u'&') {
-                ++i;
-            } else {
-                underlineNext = true;
-                continue;
-            }
-        }
+    while (i < label.shown.size()) {
         Style st = style;
-        if (underlineNext)
+        if (i == label.mnemonic)
             st.attr = st.attr | Attr::Underline;
-        underlineNext = false;
-        x += put(x, y, cp, st);
+        x += put(x, y, NextCodePoint(label.shown, i), st);
     }
     return x;
 }

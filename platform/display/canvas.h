@@ -52,7 +52,7 @@ public:
     // Surrogate pairs are one character; tabs and line breaks show as placeholders.
     int text(int x, int y, std::u16string_view text, Style style);
     int text(int x, int y, std::u32string_view text, Style style);
-    // Text with an '&' mnemonic: the letter after '&' is underlined, "&&" is a literal '&'.
+    // A label: its mnemonic underlined, its markers not drawn (see ParseMnemonic).
     int textWithMnemonic(int x, int y, std::u16string_view text, Style style);
 
     void fill(RECT rect, char32_t ch, Style style);

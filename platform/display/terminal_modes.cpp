@@ -63,7 +63,7 @@ void RestoreNow()
 
 // The signals whose default action ends the process, but for those the backend turns into
 // events (TERM, INT, HUP: signal_pipe.h) and those the process ignores (PIPE, XFSZ: a write
-// past a limit fails with an error instead, see startup.cpp). Each restores the terminal
+// past a limit fails with an error instead, see startup/main.cpp). Each restores the terminal
 // first. The real-time signals join them when the handlers are installed.
 constexpr int kEndingSignals[] = {
     SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGQUIT,

@@ -219,21 +219,6 @@ bool IsPushButton(HWND hwnd)
     return name == u"button";
 }
 
-char32_t MnemonicOf(std::u16string_view text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        char32_t c = text[i + 1];
-        return (c >= u'a' && c <= u'z') ? c - u'a' + u'A' : c;
-    }
-    return 0;
-}
-
 std::optional<INT_PTR> RunDialogBox(HWND dialog, LPARAM initParam)
 {
     Window* w = FindWindowRecord(dialog);

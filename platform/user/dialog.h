@@ -55,7 +55,4 @@ HWND FirstTabStop(HWND dialog);
 // Whether hwnd is a push button (class "button"), which Enter presses when it has the focus.
 bool IsPushButton(HWND hwnd);
 
-// The mnemonic of a control's text: the upper-cased letter after a single '&', or 0.
-char32_t MnemonicOf(std::u16string_view text);
-
 }  // namespace platform

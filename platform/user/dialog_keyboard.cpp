@@ -5,6 +5,7 @@
 // that asks for keys through WM_GETDLGCODE gets them instead.
 #include <windows.h>
 
+#include "display/text_measure.h"
 #include "user/dialog.h"
 #include "user/window.h"
 
@@ -179,8 +180,7 @@ bool HandleKey(HWND dialog, const MSG& msg)
 // letter used twice moves between its owners.
 HWND FindMnemonic(HWND dialog, HWND current, char32_t ch)
 {
-    if (ch >= U'a' && ch <= U'z')
-        ch = ch - U'a' + U'A';
+    ch = MnemonicKey(ch);
     Window* w = FindWindowRecord(dialog);
     if (!w || ch == 0)
         return nullptr;

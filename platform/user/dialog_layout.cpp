@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "controls/controls.h"
+#include "display/canvas.h"
+#include "display/text_measure.h"
 #include "user/icons.h"
 
 namespace platform {
@@ -83,7 +84,7 @@ int NeededItemWidth(const DialogItemTemplate& item, HINSTANCE instance)
         // A static of several rows wraps its text; one of a single row must hold it all.
         if (Row(item.y + item.cy) - Row(item.y) > 1)
             return 0;
-        return LabelWidth(text, !(item.style & SS_NOPREFIX));
+        return (item.style & SS_NOPREFIX) ? TextWidth(text) : LabelWidth(text);
     }
     return 0;
 }

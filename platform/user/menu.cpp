@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "display/canvas.h"
 #include "kernel/handle_table.h"
 #include "user/resources.h"
 #include "user/window.h"
@@ -68,27 +67,6 @@ HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items)
     return handle;
 }
 
-char16_t MnemonicKey(char32_t ch)
-{
-    if (ch >= U'a' && ch <= U'z')
-        return char16_t(ch - U'a' + U'A');
-    return ch <= 0xFFFF ? char16_t(ch) : 0;
-}
-
-char16_t MenuMnemonic(std::u16string_view text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return MnemonicKey(text[i + 1]);
-    }
-    return 0;
-}
-
 std::u16string_view MenuItemLabel(std::u16string_view text)
 {
     size_t tab = text.find(u'\t');
@@ -99,18 +77,6 @@ std::u16string_view MenuItemKeyName(std::u16string_view text)
 {
     size_t tab = text.find(u'\t');
     return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
-}
-
-int MenuLabelWidth(std::u16string_view text)
-{
-    std::u16string_view label = MenuItemLabel(text);
-    std::u16string shown;
-    for (size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == u'&' && ++i >= label.size())  // the marker takes no cell; "&&" shows one
-            break;
-        shown.push_back(label[i]);
-    }
-    return TextWidth(shown);
 }
 
 }  // namespace platform

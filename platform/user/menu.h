@@ -40,16 +40,7 @@ void ForgetMenus();
 // Builds a menu (and its submenus) from a parsed template. Never fails.
 HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items);
 
-// The mnemonic of an item text: the character after a single '&', upper-cased for
-// comparison, or 0 when there is none ("&&" is a literal ampersand).
-char16_t MenuMnemonic(std::u16string_view text);
-// Upper-cases a typed character the way MenuMnemonic does, for matching.
-char16_t MnemonicKey(char32_t ch);
-
 // The item text before the tab, and the key name after it (empty when there is no tab).
 std::u16string_view MenuItemLabel(std::u16string_view text);
 std::u16string_view MenuItemKeyName(std::u16string_view text);
-// Cells the label takes when drawn with its mnemonic marked ('&' markers take none).
-int MenuLabelWidth(std::u16string_view text);
-
 }  // namespace platform

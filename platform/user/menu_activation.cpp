@@ -1,9 +1,10 @@
 // Keyboard activation of a window's menu bar (Alt+letter, F10): the window manager's
 // DefWindowProcW calls ActivateMenuBar for WM_SYSCOMMAND SC_KEYMENU.
-#include <commctrl.h>
+#include <windows.h>
 
-#include "controls/command_bar.h"
+#include "display/text_measure.h"
 #include "user/menu.h"
+#include "user/menu_bar.h"
 #include "user/menu_tracking.h"
 #include "user/window.h"
 
@@ -11,19 +12,19 @@ namespace platform {
 
 bool ActivateMenuBar(HWND topLevel, WCHAR mnemonic)
 {
-    HWND bar = FindCommandBar(topLevel);
+    HWND bar = FindMenuBar(topLevel);
     if (!bar || MenuLoopActive() || !AcceptsInput(bar))
         return false;
     if (mnemonic == 0) {
         TrackMenuBar(bar, 0, MenuStart::Bar, MenuInput::Keyboard);
         return true;
     }
-    Menu* menu = FindMenu(CommandBar_GetMenu(bar, 0));
+    Menu* menu = FindMenu(MenuBarMenu(bar));
     if (!menu)
         return false;
-    char16_t key = MnemonicKey(mnemonic);
+    char32_t key = MnemonicKey(mnemonic);
     for (size_t i = 0; i < menu->items.size(); ++i) {
-        if (MenuMnemonic(menu->items[i].text) == key) {
+        if (MnemonicOf(menu->items[i].text) == key) {
             TrackMenuBar(bar, int(i), MenuStart::Popup, MenuInput::Keyboard);
             return true;
         }

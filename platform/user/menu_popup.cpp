@@ -6,6 +6,7 @@
 
 #include "display/canvas.h"
 #include "display/display.h"
+#include "display/text_measure.h"
 #include "user/menu.h"
 #include "user/window.h"
 
@@ -31,7 +32,7 @@ SIZE PopupSize(const Menu& menu)
     for (const MenuItem& item : menu.items) {
         if (item.isSeparator())
             continue;
-        label = std::max(label, MenuLabelWidth(item.text));
+        label = std::max(label, LabelWidth(MenuItemLabel(item.text)));
         key = std::max(key, TextWidth(MenuItemKeyName(item.text)));
     }
     // Frame, a space each side, the label column, and the key column when there is one.

@@ -1,12 +1,12 @@
 // The menu loop (see menu_tracking.h).
 #include "user/menu_tracking.h"
 
-#include <commctrl.h>
-
-#include "controls/command_bar.h"
-#include "user/key_message.h"
 #include "display/input_event.h"
+#include "display/rect.h"
+#include "display/text_measure.h"
+#include "user/key_message.h"
 #include "user/menu.h"
+#include "user/menu_bar.h"
 #include "user/menu_popup.h"
 #include "user/window.h"
 
@@ -19,8 +19,6 @@ constexpr UINT kLastKeyMessage = 0x0109;  // the key and character messages end 
 
 bool IsKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= kLastKeyMessage; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
-
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The character a key message carries, else the key
 // itself for letters and digits.
@@ -49,7 +47,7 @@ public:
         if (!done_)
             RunModalLoop([this] { return done_ || !IsWindow(bar_); }, [this](MSG& msg) { return filter(msg); });
         closePopup();
-        SetCommandBarActiveTitle(bar_, -1);
+        SetMenuBarActiveTitle(bar_, -1);
         if (GetCapture() == bar_)
             ReleaseCapture();
         if (chosen_ && IsWindow(owner_))
@@ -58,13 +56,13 @@ public:
     }
 
 private:
-    HMENU barMenu() const { return CommandBar_GetMenu(bar_, 0); }
+    HMENU barMenu() const { return MenuBarMenu(bar_); }
     Menu* popupMenu() const { return popup_ ? FindMenu(MenuPopupMenu(popup_)) : nullptr; }
 
     void highlight(int index)
     {
         index_ = index;
-        SetCommandBarActiveTitle(bar_, index);
+        SetMenuBarActiveTitle(bar_, index);
     }
 
     void closePopup()
@@ -89,7 +87,7 @@ private:
             done_ = true;
             return;
         }
-        RECT title = CommandBarTitleRect(bar_, index);
+        RECT title = MenuBarTitleScreenRect(bar_, index);
         popup_ = CreateMenuPopup(owner_, sub, POINT{title.left, title.bottom});
         if (!popup_) {
             done_ = true;
@@ -130,7 +128,7 @@ private:
 
     void switchTitle(int step)
     {
-        int n = CommandBarTitleCount(bar_);
+        int n = MenuBarTitleCount(bar_);
         if (n == 0)
             return;
         int next = ((index_ + step) % n + n) % n;
@@ -142,11 +140,11 @@ private:
 
     // A letter: an item of the open popup by its mnemonic, else (with Alt, or on the bar)
     // a title by its mnemonic.
-    void onLetter(char16_t key, bool alt)
+    void onLetter(char32_t key, bool alt)
     {
         if (Menu* m = popupMenu()) {
             for (size_t i = 0; i < m->items.size(); ++i) {
-                if (!m->items[i].isSeparator() && MenuMnemonic(m->items[i].text) == key) {
+                if (!m->items[i].isSeparator() && MnemonicOf(m->items[i].text) == key) {
                     SetMenuPopupSelection(popup_, int(i));
                     choose(int(i));
                     return;
@@ -157,7 +155,7 @@ private:
         }
         if (Menu* bar = FindMenu(barMenu()))
             for (size_t i = 0; i < bar->items.size(); ++i)
-                if (MenuMnemonic(bar->items[i].text) == key) {
+                if (MnemonicOf(bar->items[i].text) == key) {
                     open(int(i), true);
                     return;
                 }
@@ -224,9 +222,9 @@ private:
                      msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN;
         bool release = msg.message == WM_LBUTTONUP;
         bool move = msg.message == WM_MOUSEMOVE;
-        int title = CommandBarTitleAt(bar_, p);
+        int title = MenuBarTitleAt(bar_, p);
         RECT popupRect{};
-        bool inPopup = popup_ && GetWindowRect(popup_, &popupRect) && Inside(popupRect, p);
+        bool inPopup = popup_ && GetWindowRect(popup_, &popupRect) && PointInRect(popupRect, p);
         int item = inPopup ? MenuPopupItemAt(popup_, p) : -1;
 
         if (press) {
@@ -297,7 +295,7 @@ private:
 
 UINT TrackMenuBar(HWND bar, int index, MenuStart start, MenuInput input)
 {
-    if (g_menuLoopActive || index < 0 || index >= CommandBarTitleCount(bar))
+    if (g_menuLoopActive || index < 0 || index >= MenuBarTitleCount(bar))
         return 0;
     g_menuLoopActive = true;
     struct ActiveGuard {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/controls.h"
-#include "controls/text_wrap.h"
 #include "display/canvas.h"
 #include "display/display.h"
+#include "display/text_measure.h"
+#include "display/text_wrap.h"
 #include "user/dialog.h"
 #include "user/window.h"
 

@@ -64,9 +64,6 @@ struct Window {
 
 // Registers one of the platform's own classes ("edit", "static", ...) with its painter.
 void RegisterPlatformClass(std::u16string_view name, WNDPROC proc, PaintFn paint, UINT style = 0);
-// Called once before the first window is created; registers every platform class.
-// Defined in platform/controls/controls.cpp.
-void RegisterBuiltinClasses();
 
 // The window a handle names, or nullptr for a stale or invalid handle. Its fields are for
 // reading: a window changes through the API or the setters below, which mark what it
@@ -142,9 +139,9 @@ bool HungUp();
 // The instance handle start-up passes to WinMain.
 HINSTANCE ProgramInstance();
 
-// Puts the window manager back as it was at start-up: forgets every window, class, queued
-// message, focus, menu, accelerator table, icon, font and the clipboard (tests run many
-// programs).
+// Puts the window manager back as it was at start-up (tests run many programs): forgets
+// every window, the classes the program registered, queued messages, focus, every menu,
+// accelerator table, icon and font, and the clipboard; the platform's own classes stay.
 void ResetWindowManager();
 
 }  // namespace platform

@@ -23,10 +23,6 @@ void RegisterPlatformClass(std::u16string_view name, WNDPROC proc, PaintFn paint
 const WindowClassInfo* FindWindowClass(LPCWSTR name)
 {
     WindowManager& wm = WM();
-    if (!wm.builtinsRegistered) {
-        wm.builtinsRegistered = true;
-        RegisterBuiltinClasses();
-    }
     if (!name)
         return nullptr;
     auto cls = wm.classes.find(Lowercase(name));

@@ -40,7 +40,11 @@ HINSTANCE ProgramInstance()
 
 void ResetWindowManager()
 {
+    // The platform's own classes (those with a painter) stay registered, as at start-up.
+    std::map<std::u16string, WindowClassInfo> classes = std::move(WM().classes);
+    std::erase_if(classes, [](const auto& entry) { return entry.second.paint == nullptr; });
     WM() = WindowManager{};
+    WM().classes = std::move(classes);
     ForgetMenus();
     ForgetAcceleratorTables();
     ForgetIcons();

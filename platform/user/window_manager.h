@@ -32,12 +32,12 @@ struct LastClick {
 };
 
 // Everything the window manager keeps between calls. ResetWindowManager gives it a fresh
-// value, so a field added here is reset with the rest.
+// value (keeping only the platform's own classes), so a field added here is reset with the
+// rest.
 struct WindowManager {
     HandleTable<Window, HWND, HandleKind::Window> windows;
     std::vector<HWND> topLevel;  // z-order, last on top
     std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
-    bool builtinsRegistered = false;
 
     RingQueue<MSG> queue;
     bool quitPending = false;
@@ -66,7 +66,7 @@ WindowManager& WM();
 // Shared by the window*.cpp files.
 
 // The class registered under a name (compared without regard to case), or nullptr (also for
-// a null name). The platform's own classes are registered on the first look-up.
+// a null name).
 const WindowClassInfo* FindWindowClass(LPCWSTR name);
 
 // Where hwnd's client rectangle `rect` (nullptr: all of it) shows on screen: clipped by the

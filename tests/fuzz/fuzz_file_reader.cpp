@@ -19,8 +19,9 @@
 
 #include <windows.h>
 
+#include "document/storage.h"
 #include "kernel/path_conversion.h"
-#include "storage.h"
+#include "startup/builtin_classes.h"
 #include "user/window.h"
 
 namespace {
@@ -156,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view payload = size > 0 ? input.substr(1) : input;
 
     platform::ResetWindowManager();
+    platform::RegisterBuiltinClasses();
     WNDCLASSW frameClass{};
     frameClass.lpfnWndProc = DefWindowProcW;
     frameClass.lpszClassName = u"FuzzFrame";

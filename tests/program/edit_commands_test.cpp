@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "document.h"
-#include "main_window.h"
-#include "resource.h"
+#include "document/document.h"
+#include "resources/resource.h"
+#include "shell/main_window.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
 #include "user/clipboard.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "document.h"
-#include "storage.h"
+#include "document/document.h"
+#include "document/storage.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
 

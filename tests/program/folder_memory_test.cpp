@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "file_dialogs.h"
-#include "main_window.h"
 #include "display/unicode.h"
+#include "document/document.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_window.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
 

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "document.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "shell/main_window.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
 #include "support/program_session.h"

@@ -2,12 +2,12 @@
 // values, so that each whole-program test starts like a fresh process.
 #include "support/program_session.h"
 
+#include "document/document.h"
+#include "document/storage.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_window.h"
+#include "startup/builtin_classes.h"
 #include "user/window.h"
-
-#include "document.h"
-#include "file_dialogs.h"
-#include "main_window.h"
-#include "storage.h"
 
 namespace tavro_test {
 
@@ -26,6 +26,7 @@ void ResetApplicationState()
 void StartFreshProgram()
 {
     platform::ResetWindowManager();
+    platform::RegisterBuiltinClasses();  // as main() does before WinMain
     platform::SetCompositionCheck(true);
     ResetApplicationState();
 }

@@ -7,8 +7,8 @@
 
 #include "display/memory_display.h"
 #include "display/unicode.h"
-#include "document.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "shell/main_window.h"
 
 namespace tavro_test {
 

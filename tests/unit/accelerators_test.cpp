@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "display/input_event.h"
-#include "resource.h"
+#include "resources/resource.h"
 #include "user/accelerators.h"
 #include "user/window.h"
 

@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "display/glyphs.h"
-#include "resource.h"
+#include "resources/resource.h"
 #include "support/program_session.h"
 
 using namespace platform;

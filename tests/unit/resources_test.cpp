@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "resource.h"
+#include "resources/resource.h"
 #include "user/dialog_template.h"
 #include "user/resource_formats.h"
 #include "user/resources.h"

@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
+#include "document/storage.h"
 #include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
-#include "storage.h"
 #include "support/temp_folder.h"
 #include "user/window.h"
 

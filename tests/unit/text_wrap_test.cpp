@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/text_wrap.h"
+#include "display/text_wrap.h"
 #include "display/canvas.h"
 
 using platform::WrapLine;
 using platform::WrapText;
-using platform::WrappedWidth;
 using platform::Shortened;
 using platform::TextWidth;
 
@@ -104,7 +103,6 @@ TEST(TextWrap, NoCharacterIsLostAndNoLineIsTooWide)
             if (c != u' ')
                 joinedWithoutSpaces += c;
         EXPECT_EQ(joinedWithoutSpaces, withoutSpaces);
-        EXPECT_LE(WrappedWidth(text, width), width);
     }
 }
 

@@ -1,11 +1,11 @@
-// Registration of the platform's own window classes, done once before the first window
-// is created. Each control's file provides its Register function.
-#include "user/window.h"
+// Registration of the platform's own window classes (see builtin_classes.h). Each class's
+// file provides its Register function; only this room knows them all.
+#include "startup/builtin_classes.h"
 
-#include "controls/controls.h"
-#include "user/dialog.h"
 #include "controls/command_bar.h"
+#include "controls/controls.h"
 #include "controls/edit.h"
+#include "user/dialog.h"
 #include "user/menu_popup.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // Line breaking for statics and message boxes (see text_wrap.h).
-#include "controls/text_wrap.h"
+#include "display/text_wrap.h"
 
 #include <algorithm>
 
@@ -91,14 +91,6 @@ std::vector<std::u16string_view> WrapLine(std::u16string_view line, int width)
     std::vector<std::u16string_view> lines;
     WrapParagraph(line, std::max(1, width), lines);
     return lines;
-}
-
-int WrappedWidth(std::u16string_view text, int width)
-{
-    int widest = 0;
-    for (std::u16string_view line : WrapText(text, width))
-        widest = std::max(widest, TextWidth(line));
-    return widest;
 }
 
 }  // namespace platform

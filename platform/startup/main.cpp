@@ -1,7 +1,8 @@
 // Process start-up: main() has writes past a limit fail instead of ending the process,
 // answers --help and --version, checks that it runs in a terminal, joins its arguments into
-// the command line, engages the terminal and calls WinMain; the terminal is restored when
-// WinMain returns (and on every other way out, see display/terminal_modes.h).
+// the command line, engages the terminal, registers the platform's window classes and
+// calls WinMain; the terminal is restored when WinMain returns (and on every other way
+// out, see display/terminal_modes.h).
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "display/terminal_display.h"
 #include "kernel/path_conversion.h"
+#include "startup/builtin_classes.h"
 #include "user/window.h"
 
 namespace {
@@ -133,6 +135,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SetDisplay(display.get());
+    platform::RegisterBuiltinClasses();
     int result = WinMain(platform::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
     platform::SetDisplay(nullptr);
     return result;

@@ -20,7 +20,4 @@ std::vector<std::u16string_view> WrapText(std::u16string_view text, int width);
 // line break must not pass for the end of a line (a name that may hold any character).
 std::vector<std::u16string_view> WrapLine(std::u16string_view line, int width);
 
-// Cells the widest line of WrapText(text, width) takes.
-int WrappedWidth(std::u16string_view text, int width);
-
 }  // namespace platform
