@@ -3,14 +3,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+
+#include "support/pty_terminal.h"
 
 namespace peers {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tavro_test::PtyTerminal;
 
 // How long to wait for things; everything is far slower under valgrind.
 struct Limits {
@@ -54,26 +60,62 @@ private:
     std::vector<std::string> env_;
 };
 
-Launch MakeLaunch(const std::vector<std::string>& prefix, const Editor& editor,
-                  const TestFile& file, const RunFolder& folder)
+// Starts the editor on the run's copy of the file (behind prefix, a program such as
+// valgrind, when given); throws when no pseudo-terminal can be had.
+void Start(PtyTerminal& screen, const std::vector<std::string>& prefix, const Editor& editor,
+           const TestFile& file, const RunFolder& folder)
 {
-    Launch launch;
-    launch.argv = prefix;
-    launch.argv.insert(launch.argv.end(), editor.command.begin(), editor.command.end());
-    launch.argv.push_back(file.name);
-    launch.cwd = folder.Path();
-    launch.env = folder.Env();
+    std::vector<std::string> argv = prefix;
+    argv.insert(argv.end(), editor.command.begin(), editor.command.end());
+    argv.push_back(file.name);
+    PtyTerminal::Options options;
+    options.cwd = folder.Path();
+    options.env = folder.Env();
+    options.asJob = false;  // the editor alone is timed, without a stand-in shell before it
     if (!prefix.empty())
-        launch.env.insert(launch.env.end(), editor.valgrindEnv.begin(), editor.valgrindEnv.end());
-    return launch;
+        options.env.insert(options.env.end(), editor.valgrindEnv.begin(), editor.valgrindEnv.end());
+    if (!screen.start(argv, options))
+        throw std::runtime_error("no pseudo-terminal for " + argv[0]);
 }
 
-std::optional<Clock::time_point> WaitShown(PtyScreen& screen, const TestFile& file,
+// Reads output until done() holds or the timeout passes: when the chunk came after which
+// done() first held.
+std::optional<Clock::time_point> WaitUntil(PtyTerminal& screen, const std::function<bool()>& done,
+                                           Clock::duration timeout)
+{
+    if (!screen.waitFor(done, timeout))
+        return std::nullopt;
+    return screen.lastOutput();
+}
+
+// The character in a cell of the screen; 0 for an empty cell or a wide character's right half.
+char32_t CellChar(const PtyTerminal& screen, int row, int col)
+{
+    uint32_t c = screen.cell(col, row).chars[0];
+    return c == uint32_t(-1) ? 0 : static_cast<char32_t>(c);
+}
+
+// Whether some cell holds a character that is not blank.
+bool AnyVisible(const PtyTerminal& screen)
+{
+    for (int row = 0; row < screen.rows(); ++row) {
+        for (int col = 0; col < screen.cols(); ++col) {
+            char32_t c = CellChar(screen, row, col);
+            if (c != 0 && c != U' ')
+                return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t BytesOut(const PtyTerminal& screen) { return screen.output().size(); }
+
+std::optional<Clock::time_point> WaitShown(PtyTerminal& screen, const TestFile& file,
                                            Clock::duration timeout)
 {
     if (file.needle.empty())
-        return screen.WaitUntil([&] { return screen.AnyVisible(); }, timeout);
-    return screen.WaitUntil([&] { return screen.Contains(file.needle); }, timeout);
+        return WaitUntil(screen, [&] { return AnyVisible(screen); }, timeout);
+    return WaitUntil(screen, [&] { return screen.contains(file.needle); }, timeout);
 }
 
 long PeakResidentKiB(pid_t pid)
@@ -106,36 +148,36 @@ double ProcessorMs(pid_t pid)
 }
 
 // Quits without saving, answering the editor's questions; kills it if it will not go.
-bool Quit(PtyScreen& screen, const Editor& editor, const Limits& limits, std::string& error)
+bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::string& error)
 {
     bool first = true;
     for (const auto& step : editor.quit) {
         if (!first)
-            screen.WaitQuiet(150ms, limits.exit);
+            screen.waitQuiet(150ms, limits.exit);
         first = false;
         if (!step.waitFor.empty() &&
-            !screen.WaitUntil([&] { return screen.Contains(step.waitFor); }, limits.exit)) {
+            !WaitUntil(screen, [&] { return screen.contains(step.waitFor); }, limits.exit)) {
             error = "quitting: \"" + step.waitFor + "\" never showed";
-            screen.Kill();
+            screen.kill();
             return false;
         }
-        screen.Send(step.keys);
+        screen.send(step.keys);
     }
     std::vector<bool> answered(editor.prompts.size(), false);
     auto deadline = Clock::now() + limits.exit;
-    while (!screen.WaitExit(0s)) {
+    while (!screen.waitExit(0s)) {
         auto left = deadline - Clock::now();
         if (left <= 0s) {
             error = "did not quit";
-            screen.Kill();
+            screen.kill();
             return false;
         }
         std::optional<size_t> asked;
-        screen.WaitUntil([&] {
-            if (screen.Closed())
+        WaitUntil(screen, [&] {
+            if (!screen.running())
                 return true;
             for (size_t i = 0; i < editor.prompts.size(); ++i) {
-                if (!answered[i] && screen.Contains(editor.prompts[i].text)) {
+                if (!answered[i] && screen.contains(editor.prompts[i].text)) {
                     asked = i;
                     return true;
                 }
@@ -144,7 +186,7 @@ bool Quit(PtyScreen& screen, const Editor& editor, const Limits& limits, std::st
         }, std::min<Clock::duration>(left, 20ms));
         if (asked) {
             answered[*asked] = true;
-            screen.Send(editor.prompts[*asked].reply);
+            screen.send(editor.prompts[*asked].reply);
         }
     }
     return true;
@@ -154,7 +196,7 @@ bool Quit(PtyScreen& screen, const Editor& editor, const Limits& limits, std::st
 // for the one before.
 char KeyAt(int i) { return static_cast<char>('a' + i % 26); }
 
-bool StepBack(const PtyScreen& screen, CursorPos& p)
+bool StepBack(const PtyTerminal& screen, VTermPos& p)
 {
     if (p.col > 0) {
         --p.col;
@@ -162,7 +204,7 @@ bool StepBack(const PtyScreen& screen, CursorPos& p)
     }
     if (p.row > 0) {
         --p.row;
-        p.col = screen.Cols() - 1;  // the line wrapped
+        p.col = screen.cols() - 1;  // the line wrapped
         return true;
     }
     return false;
@@ -172,16 +214,16 @@ bool StepBack(const PtyScreen& screen, CursorPos& p)
 // key before: the typed letters are contiguous at the start of the first line, whether the
 // editor wraps the line, scrolls it, or shows a gutter or marker in front of it. Where the
 // editor parks the cursor elsewhere, its status line shows the caret's new column.
-bool EchoShown(const PtyScreen& screen, const Editor& editor, int i)
+bool EchoShown(const PtyTerminal& screen, const Editor& editor, int i)
 {
     if (!editor.caretColumn.empty())
-        return screen.Contains(editor.caretColumn + std::to_string(i + 2) + " ");
-    CursorPos p = screen.Cursor();
-    if (!StepBack(screen, p) || screen.CellChar(p.row, p.col) != static_cast<char32_t>(KeyAt(i)))
+        return screen.contains(editor.caretColumn + std::to_string(i + 2) + " ");
+    VTermPos p = screen.cursor();
+    if (!StepBack(screen, p) || CellChar(screen, p.row, p.col) != static_cast<char32_t>(KeyAt(i)))
         return false;
     if (i == 0 || !StepBack(screen, p))
         return true;
-    char32_t before = screen.CellChar(p.row, p.col);
+    char32_t before = CellChar(screen, p.row, p.col);
     if (before >= U'a' && before <= U'z')
         return before == static_cast<char32_t>(KeyAt(i - 1));
     return true;
@@ -190,32 +232,32 @@ bool EchoShown(const PtyScreen& screen, const Editor& editor, int i)
 // Types the keys one by one, each after the echo of the one before and a short silence.
 // Optionally reports each key's round trip, and the output from the first key until the
 // screen is quiet after the last.
-bool TypeKeys(PtyScreen& screen, const Editor& editor, const Settings& settings,
+bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings,
               const Limits& limits, std::vector<double>* roundTrips, std::uint64_t* bytes,
               std::string& error)
 {
     if (!editor.beginTyping.empty()) {
-        screen.Send(editor.beginTyping);
-        screen.WaitQuiet(limits.quiet, limits.exit);
+        screen.send(editor.beginTyping);
+        screen.waitQuiet(limits.quiet, limits.exit);
     }
-    std::uint64_t start = screen.BytesOut();
+    std::uint64_t start = BytesOut(screen);
     for (int i = 0; i < settings.keys; ++i) {
-        std::uint64_t before = screen.BytesOut();
+        std::uint64_t before = BytesOut(screen);
         auto sent = Clock::now();
-        screen.Send(std::string(1, KeyAt(i)));
-        auto echoed = screen.WaitUntil(
-            [&] { return screen.BytesOut() != before && EchoShown(screen, editor, i); }, limits.echo);
+        screen.send(std::string(1, KeyAt(i)));
+        auto echoed = WaitUntil(screen, 
+            [&] { return BytesOut(screen) != before && EchoShown(screen, editor, i); }, limits.echo);
         if (!echoed) {
             error = "no echo for key " + std::to_string(i + 1) + " ('" + KeyAt(i) + "')";
             return false;
         }
         if (roundTrips)
             roundTrips->push_back(Ms(*echoed - sent));
-        screen.WaitQuiet(limits.settle, limits.exit);
+        screen.waitQuiet(limits.settle, limits.exit);
     }
-    screen.WaitQuiet(limits.quiet, limits.exit);
+    screen.waitQuiet(limits.quiet, limits.exit);
     if (bytes)
-        *bytes = screen.BytesOut() - start;
+        *bytes = BytesOut(screen) - start;
     return true;
 }
 
@@ -244,24 +286,25 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
     StartupSample sample;
     Limits limits = NativeLimits(settings);
     RunFolder folder(settings, file);
-    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    PtyTerminal screen;
+    Start(screen, {}, editor, file, folder);
     auto shown = WaitShown(screen, file, limits.show);
     if (!shown) {
         sample.error = "the file never showed";
-        screen.Kill();
+        screen.kill();
         return sample;
     }
-    sample.firstMs = Ms(*shown - screen.Started());
-    sample.cpuMs = ProcessorMs(screen.Pid());
-    if (!screen.WaitQuiet(limits.quiet, 5s)) {
+    sample.firstMs = Ms(*shown - screen.started());
+    sample.cpuMs = ProcessorMs(screen.pid());
+    if (!screen.waitQuiet(limits.quiet, 5s)) {
         sample.error = "the screen never fell quiet";
-        screen.Kill();
+        screen.kill();
         return sample;
     }
-    sample.quietMs = Ms(screen.LastOutput() - screen.Started());
-    if (!screen.Closed())
-        sample.hwmKiB = PeakResidentKiB(screen.Pid());
-    sample.queries = screen.Queries();
+    sample.quietMs = Ms(screen.lastOutput() - screen.started());
+    if (!!screen.running())
+        sample.hwmKiB = PeakResidentKiB(screen.pid());
+    sample.queries = screen.queries();
     sample.ok = Quit(screen, editor, limits, sample.error);
     return sample;
 }
@@ -271,12 +314,13 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
     TypingSample sample;
     Limits limits = NativeLimits(settings);
     RunFolder folder(settings, file);
-    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    PtyTerminal screen;
+    Start(screen, {}, editor, file, folder);
     if (!WaitShown(screen, file, limits.show)) {
         sample.error = "the file never showed";
         return sample;
     }
-    screen.WaitQuiet(limits.quiet, 5s);
+    screen.waitQuiet(limits.quiet, 5s);
     std::uint64_t bytes = 0;
     if (!TypeKeys(screen, editor, settings, limits, &sample.roundTripMs, &bytes, sample.error))
         return sample;
@@ -301,18 +345,19 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
         prefix.insert(prefix.end(), {"--tool=callgrind", "--callgrind-out-file=" + profile});
     }
     {
-        PtyScreen screen(MakeLaunch(prefix, editor, file, folder));
+        PtyTerminal screen;
+        Start(screen, prefix, editor, file, folder);
         if (!WaitShown(screen, file, limits.show)) {
             sample.error = "the file never showed under valgrind";
             return sample;
         }
-        screen.WaitQuiet(limits.quiet, limits.show);
+        screen.waitQuiet(limits.quiet, limits.show);
         if (scenario == Scenario::Type &&
             !TypeKeys(screen, editor, settings, limits, nullptr, nullptr, sample.error))
             return sample;
         if (scenario == Scenario::Idle)
-            screen.Pump(settings.idle);
-        screen.WaitQuiet(limits.quiet, limits.show);
+            screen.waitFor([] { return false; }, settings.idle);  // reads what it draws meanwhile
+        screen.waitQuiet(limits.quiet, limits.show);
         if (!Quit(screen, editor, limits, sample.error))
             return sample;
     }
@@ -329,41 +374,42 @@ int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
 {
     Limits limits = NativeLimits(settings);
     RunFolder folder(settings, file);
-    PtyScreen screen(MakeLaunch({}, editor, file, folder));
+    PtyTerminal screen;
+    Start(screen, {}, editor, file, folder);
     auto dump = [&](const std::string& what) {
-        std::cout << "---- " << what << " (" << screen.BytesOut() << " bytes so far, cursor "
-                  << screen.Cursor().row << "," << screen.Cursor().col << ")\n";
-        for (int row = 0; row < screen.Rows(); ++row)
-            std::cout << '|' << screen.RowText(row) << "|\n";
+        std::cout << "---- " << what << " (" << BytesOut(screen) << " bytes so far, cursor "
+                  << screen.cursor().row << "," << screen.cursor().col << ")\n";
+        for (int row = 0; row < screen.rows(); ++row)
+            std::cout << '|' << screen.row(row) << "|\n";
     };
     bool shown = WaitShown(screen, file, limits.show).has_value();
-    screen.WaitQuiet(limits.quiet, 5s);
+    screen.waitQuiet(limits.quiet, 5s);
     dump(shown ? "opened" : "opened, but the file did not show");
-    for (const auto& q : screen.Queries())
+    for (const auto& q : screen.queries())
         std::cout << "query: " << q << '\n';
     std::string error;
-    std::uint64_t before = screen.BytesOut();
+    std::uint64_t before = BytesOut(screen);
     bool typed = TypeKeys(screen, editor, settings, limits, nullptr, nullptr, error);
-    screen.WaitQuiet(limits.quiet, 5s);
+    screen.waitQuiet(limits.quiet, 5s);
     dump(typed ? "typed " + std::to_string(settings.keys) + " keys, " +
-                     std::to_string(screen.BytesOut() - before) + " bytes"
+                     std::to_string(BytesOut(screen) - before) + " bytes"
                : "typing failed: " + error);
     for (const auto& step : editor.quit) {
-        screen.WaitQuiet(150ms, 5s);
+        screen.waitQuiet(150ms, 5s);
         if (!step.waitFor.empty())
-            screen.WaitUntil([&] { return screen.Contains(step.waitFor); }, 5s);
-        screen.Send(step.keys);
-        screen.WaitQuiet(limits.quiet, 5s);
+            WaitUntil(screen, [&] { return screen.contains(step.waitFor); }, 5s);
+        screen.send(step.keys);
+        screen.waitQuiet(limits.quiet, 5s);
         dump("after quit keys");
     }
     for (const auto& prompt : editor.prompts) {
-        if (screen.WaitUntil([&] { return screen.Contains(prompt.text); }, 2s)) {
-            screen.Send(prompt.reply);
-            screen.WaitQuiet(limits.quiet, 5s);
+        if (WaitUntil(screen, [&] { return screen.contains(prompt.text); }, 2s)) {
+            screen.send(prompt.reply);
+            screen.waitQuiet(limits.quiet, 5s);
             dump("answered \"" + prompt.text + "\"");
         }
     }
-    auto status = screen.WaitExit(5s);
+    auto status = screen.waitExit(5s);
     if (status)
         std::cout << "exited, status " << *status << '\n';
     else

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "editors.h"
-#include "pty_screen.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace peers {
+
+using Clock = std::chrono::steady_clock;
 
 struct TestFile {
     std::string name;    // file name inside the run folder

@@ -1,18 +1,15 @@
 // Folder listings, patterns and path arithmetic for the file dialogs (see folder_listing.h).
 #include "commdlg/folder_listing.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "display/unicode.h"
+#include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
 
 namespace platform {
@@ -63,24 +60,14 @@ std::u16string_view Trim(std::u16string_view s)
     return s;
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
 }  // namespace
 
 std::u16string CurrentFolder()
 {
-    std::string buffer(256, '\0');
-    for (;;) {
-        if (getcwd(buffer.data(), buffer.size())) {
-            buffer.resize(buffer.find('\0'));
-            return FromHostBytes(buffer);
-        }
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return u"/";
-        buffer.resize(buffer.size() * 2);
-    }
+    std::string path;
+    if (hostio::WorkingFolder(path) != 0)
+        return u"/";
+    return FromHostBytes(path);
 }
 
 std::u16string ResolvePath(std::u16string_view folder, std::u16string_view typed)
@@ -138,7 +125,7 @@ PathKind KindOf(std::u16string_view path)
     struct stat st;
     if (!host)
         return PathKind::Missing;
-    if (stat(host->c_str(), &st) != 0)
+    if (hostio::Stat(*host, st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unreachable;
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
@@ -147,21 +134,16 @@ FolderListing ListFolder(std::u16string_view folder, std::u16string_view pattern
 {
     FolderListing listing;
     std::optional<std::string> host = ToHostPath(folder);
-    std::unique_ptr<DIR, DirCloser> dir(host ? opendir(host->c_str()) : nullptr);
-    if (!dir) {
+    std::vector<hostio::FolderEntryBytes> found;
+    if (!host || hostio::ListFolder(*host, found) != 0) {
         listing.readable = false;
         return listing;
     }
     std::vector<FolderEntry> folders, files;
-    while (dirent* entry = readdir(dir.get())) {
-        std::string_view bytes = entry->d_name;
-        if (bytes == "." || bytes == "..")
-            continue;
+    for (const hostio::FolderEntryBytes& entry : found) {
         // Links count as what they lead to; a broken one is listed as a file.
-        struct stat st;
-        bool isFolder = fstatat(dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        std::u16string name = FromHostBytes(bytes);
-        if (isFolder)
+        std::u16string name = FromHostBytes(entry.name);
+        if (entry.isFolder)
             folders.push_back({std::move(name), true});
         else if (MatchesPattern(name, patterns))
             files.push_back({std::move(name), false});

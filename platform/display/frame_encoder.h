@@ -1,7 +1,9 @@
 // Frames to terminal bytes: the difference between the frame the terminal shows and the
 // next one, as ECMA-48 output. Only changed cells are written, cursor moves and attribute
-// changes are kept short, and a frame goes out as one buffer, wrapped in synchronized output
-// (mode 2026) unless it is a change to one row or a few bytes. Nothing here does I/O.
+// changes are kept short, and a frame goes out as one buffer. A frame that clears the screen,
+// or changes several rows in more than kUnwrappedFrameBytes (frame_encoder.cpp), is wrapped
+// in synchronized output (mode 2026); a change within one row or of a few bytes goes out
+// bare. Nothing here does I/O.
 //
 // Only the rows the compositor says it changed are compared (CellScreen::changedRows), when
 // the frame follows the one encoded last. Text that moved sideways within a row (a character

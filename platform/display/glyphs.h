@@ -1,6 +1,7 @@
 // How each code point is shown in cells: widths from utf8proc (locale-independent) and
 // the placeholders that keep controls and invisible characters from reaching the terminal.
-// The edit control lays out columns with these same rules, so the caret matches the drawing.
+// The edit control measures columns with these same widths and kTabWidth, so the caret
+// matches the drawing; where a tab ends is worked out by whoever lays out the line.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
@@ -58,7 +57,7 @@ HANDLE OpenDescriptor(const std::string& path, DWORD access, DWORD disposition)
     // Looking first spares devices the side effects some have on open; the fstat below
     // is the check that counts.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (platform::hostio::Stat(path, st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -67,7 +66,7 @@ HANDLE OpenDescriptor(const std::string& path, DWORD access, DWORD disposition)
         platform::SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (platform::hostio::Fstat(fd.Get(), st) != 0 || !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -224,11 +223,11 @@ BOOL DeleteFileW(LPCWSTR lpFileName)
     if (!path)
         return FALSE;
     struct stat st;
-    if (::lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (platform::hostio::Lstat(*path, st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::unlink(path->c_str()) != 0) {
+    if (platform::hostio::Unlink(*path) != 0) {
         platform::SetLastErrorFromErrno(errno);
         return FALSE;
     }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
 
 DWORD GetFileAttributesW(LPCWSTR lpFileName)
@@ -11,7 +12,7 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName)
         return INVALID_FILE_ATTRIBUTES;
     auto path = platform::ToHostPath(lpFileName);
     struct stat st;
-    if (!path || stat(path->c_str(), &st) != 0)
+    if (!path || platform::hostio::Stat(*path, st) != 0)
         return INVALID_FILE_ATTRIBUTES;
     DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     if (!(st.st_mode & S_IWUSR))

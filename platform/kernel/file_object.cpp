@@ -2,7 +2,6 @@
 #include "kernel/file_object.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +33,7 @@ bool DescriptorFile::Write(const void* buffer, size_t count, size_t& done)
 std::optional<uint64_t> DescriptorFile::Size()
 {
     struct stat st;
-    if (::fstat(fd_.Get(), &st) != 0) {
+    if (hostio::Fstat(fd_.Get(), st) != 0) {
         SetLastErrorFromErrno(errno);
         return std::nullopt;
     }
@@ -43,7 +42,7 @@ std::optional<uint64_t> DescriptorFile::Size()
 
 std::optional<uint64_t> DescriptorFile::Seek(int64_t offset, int whence)
 {
-    off_t position = ::lseek(fd_.Get(), static_cast<off_t>(offset), whence);
+    off_t position = hostio::Seek(fd_.Get(), static_cast<off_t>(offset), whence);
     if (position < 0) {
         SetLastErrorFromErrno(errno);
         return std::nullopt;
@@ -53,7 +52,7 @@ std::optional<uint64_t> DescriptorFile::Seek(int64_t offset, int whence)
 
 bool DescriptorFile::SetEnd()
 {
-    off_t position = ::lseek(fd_.Get(), 0, SEEK_CUR);
+    off_t position = hostio::Seek(fd_.Get(), 0, SEEK_CUR);
     if (position < 0 || hostio::Truncate(fd_.Get(), position) != 0) {
         SetLastErrorFromErrno(errno);
         return false;

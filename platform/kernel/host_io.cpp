@@ -1,6 +1,7 @@
 // Host file calls with fault injection; see host_io.h.
 #include "kernel/host_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,14 +11,17 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-constexpr size_t kOpCount = static_cast<size_t>(FileOp::RemoveAttribute) + 1;
+constexpr size_t kOpCount = static_cast<size_t>(FileOp::WorkingFolder) + 1;
 
 struct ArmedFault {
     int remaining = 0;  // calls until it fires; 0 when disarmed
@@ -355,6 +359,48 @@ int SetAttribute(int fd, const std::string& name, const std::string& value)
 int RemoveAttribute(int fd, const std::string& name)
 {
     return Guarded(FileOp::RemoveAttribute, [&] { return ::fremovexattr(fd, name.c_str()); });
+}
+
+off_t Seek(int fd, off_t offset, int whence)
+{
+    if (int error = NextCall(FileOp::Seek); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return ::lseek(fd, offset, whence);
+}
+
+int ListFolder(const std::string& folder, std::vector<FolderEntryBytes>& entries)
+{
+    entries.clear();
+    return Guarded(FileOp::ListFolder, [&] {
+        struct Closer {
+            void operator()(DIR* d) const { ::closedir(d); }
+        };
+        std::unique_ptr<DIR, Closer> dir(::opendir(folder.c_str()));
+        if (!dir)
+            return -1;
+        while (dirent* entry = ::readdir(dir.get())) {
+            std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st;
+            bool isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            entries.push_back({std::string(name), isFolder});
+        }
+        return 0;
+    });
+}
+
+int WorkingFolder(std::string& path)
+{
+    return Guarded(FileOp::WorkingFolder, [&] {
+        return ReadGrowing(path, 256, [&](char* buffer, size_t size) -> ssize_t {
+            if (::getcwd(buffer, size) == nullptr)
+                return -1;  // ERANGE when it does not fit
+            return static_cast<ssize_t>(std::strlen(buffer));
+        });
+    });
 }
 
 }  // namespace hostio

@@ -1,6 +1,7 @@
-// The host file calls through which the kernel does all its file input and output, and the
-// test hook that makes any one of them fail (FileFaults). Everything here returns POSIX
-// results (-1 and errno on failure); the Windows-style API in kernel/file.cpp sits on top.
+// The host file calls through which the platform does all its file input and output (the
+// kernel's file API and saves, and the file dialogs' folder listings), and the test hook
+// that makes any one of them fail (FileFaults). Everything here returns POSIX results (-1
+// and errno on failure); the Windows-style API in kernel/file.cpp sits on top.
 //
 // Reads and writes move the whole count unless an error or end of file stops them, so a
 // short count always comes with a reason (errno, or 0 for end of file).
@@ -38,6 +39,9 @@ enum class FileOp {
     GetAttribute,
     SetAttribute,
     RemoveAttribute,
+    Seek,      // moving a descriptor's file position
+    ListFolder,  // reading the entries of a folder
+    WorkingFolder,  // asking which folder is the current one
 };
 
 // Test-only fault injection for the kernel's file layer. Calls are counted per operation
@@ -99,6 +103,19 @@ int ListAttributes(int fd, std::vector<std::string>& names);
 int GetAttribute(int fd, const std::string& name, std::string& value);
 int SetAttribute(int fd, const std::string& name, const std::string& value);
 int RemoveAttribute(int fd, const std::string& name);
+// lseek(2): the new position, or -1 with errno.
+off_t Seek(int fd, off_t offset, int whence);
+
+// One entry of a folder: its name as the host spells it, and whether it leads to a folder
+// (a link counts as what it leads to; a broken one leads to no folder).
+struct FolderEntryBytes {
+    std::string name;
+    bool isFolder;
+};
+// The entries of folder, but for "." and "..", in the host's order.
+int ListFolder(const std::string& folder, std::vector<FolderEntryBytes>& entries);
+// The absolute name of the current folder, whatever its length.
+int WorkingFolder(std::string& path);
 
 }  // namespace hostio
 

@@ -45,6 +45,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"
 #include "startup/builtin_classes.h"
+#include "support/keys.h"
 #include "support/program_session.h"
 #include "user/window.h"
 
@@ -182,17 +183,6 @@ private:
     size_t size_;
     size_t pos_ = 0;
 };
-
-KeyEvent Named(unsigned vk, uint8_t mods)
-{
-    switch (vk) {
-    case VK_BACK: return KeyEvent{vk, 8, mods};
-    case VK_TAB: return KeyEvent{vk, 9, mods};
-    case VK_RETURN: return KeyEvent{vk, 13, mods};
-    case VK_ESCAPE: return KeyEvent{vk, 27, mods};
-    default: return KeyEvent{vk, 0, mods};
-    }
-}
 
 constexpr unsigned kKeys[16] = {VK_LEFT,   VK_RIGHT,  VK_UP,     VK_DOWN, VK_HOME,   VK_END,
                                 VK_PRIOR,  VK_NEXT,   VK_BACK,   VK_DELETE, VK_RETURN, VK_TAB,
@@ -391,16 +381,16 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
     }
     switch (op >> 4) {
     case 0x5:  // 0x5F
-        out.push_back(Named(VK_RETURN, mods));
+        out.push_back(tavro_test::Pressed(VK_RETURN, mods));
         return true;
     case 0x6:  // a named key with the pending modifiers
-        out.push_back(Named(kKeys[op & 15], mods));
+        out.push_back(tavro_test::Pressed(kKeys[op & 15], mods));
         return true;
     case 0x7:  // a named key with Shift
-        out.push_back(Named(kKeys[op & 15], uint8_t(mods | ModShift)));
+        out.push_back(tavro_test::Pressed(kKeys[op & 15], uint8_t(mods | ModShift)));
         return true;
     case 0x8:  // a named key with Ctrl
-        out.push_back(Named(kKeys[op & 15], uint8_t(mods | ModCtrl)));
+        out.push_back(tavro_test::Pressed(kKeys[op & 15], uint8_t(mods | ModCtrl)));
         return true;
     case 0x9:  // modifiers for the next key; Ctrl+letter and Alt+letter
         if (op < 0x98) {
@@ -475,7 +465,7 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
         if (op < 0xEC)
             out.push_back(KeyForChar(char32_t("nosazxcvyhpq"[op & 15]), ModCtrl));
         else
-            out.push_back(Named(unsigned(VK_F1 + s.next() % 12), mods));
+            out.push_back(tavro_test::Pressed(unsigned(VK_F1 + s.next() % 12), mods));
         return true;
     default:
         break;
@@ -497,7 +487,7 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
     case 0xF7: out.push_back(KeyForChar('e', ModAlt)); return true;
     case 0xF8: out.push_back(KeyForChar('h', ModAlt)); return true;
     default:  // Alt with the named keys
-        out.push_back(Named(kKeys[op & 15], uint8_t(mods | ModAlt)));
+        out.push_back(tavro_test::Pressed(kKeys[op & 15], uint8_t(mods | ModAlt)));
         return true;
     }
 }
@@ -545,7 +535,7 @@ void OnIdle(Run& run)
 
     if (run.saveDepth > 0) {
         Check(++run.escapesInSave <= kEscapeLimit, "a save's dialogs do not give way to Esc");
-        run.display->push(Named(VK_ESCAPE, ModNone));
+        run.display->push(tavro_test::Pressed(VK_ESCAPE, ModNone));
         return;
     }
     if (!run.script->more()) {

@@ -12,6 +12,7 @@
 #include "document/storage.h"
 #include "support/editor_fixture.h"
 #include "support/modal_host.h"
+#include "support/test_text.h"
 
 using namespace tavro_test;
 using platform::ModCtrl;
@@ -30,16 +31,6 @@ void ClickCloseButton(ProgramSession& s)
     ASSERT_TRUE(button) << s.screenText();
     ASSERT_EQ(button->y, 0);
     s.click(button->x + 1, 0);
-}
-
-std::string Utf16Bytes(std::string_view ascii)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char c : ascii) {
-        bytes.push_back(c);
-        bytes.push_back('\0');
-    }
-    return bytes;
 }
 
 TEST_F(FileCommands, StartsEmptyUnnamedAndClosesWithoutAsking)
@@ -393,10 +384,10 @@ struct OpenCase {
 TEST_F(FileCommands, OpenTakesTheChosenPathAndTheFilesForm)
 {
     const OpenCase cases[] = {
-        {"8-bit file after a UTF-16 one", Utf16Bytes("old"), "abc", "abc", "xabc"},
-        {"UTF-16 file after an 8-bit one", "old", Utf16Bytes("abc"), "abc", Utf16Bytes("xabc")},
-        {"UTF-16 file first thing", "", Utf16Bytes("abc"), "abc", Utf16Bytes("xabc")},
-        {"8-bit bytes above 0x7F kept", Utf16Bytes("old"), "a\xE9\xFF", "a\u00e9\u00ff", "xa\xE9\xFF"},
+        {"8-bit file after a UTF-16 one", Utf16File(u"old"), "abc", "abc", "xabc"},
+        {"UTF-16 file after an 8-bit one", "old", Utf16File(u"abc"), "abc", Utf16File(u"xabc")},
+        {"UTF-16 file first thing", "", Utf16File(u"abc"), "abc", Utf16File(u"xabc")},
+        {"8-bit bytes above 0x7F kept", Utf16File(u"old"), "a\xE9\xFF", "a\u00e9\u00ff", "xa\xE9\xFF"},
     };
     std::filesystem::create_directory(dir_ / "sub");
     for (const OpenCase& c : cases) {
@@ -483,7 +474,7 @@ struct FailedSaveCase {
 TEST_F(FileCommands, FailedSaveKeepsTheChosenPath)
 {
     const FailedSaveCase cases[] = {
-        {"Save As of a UTF-16 document", Utf16Bytes("old"), [this] { chooseMenu('f', 'a'); }, Utf16Bytes("xold")},
+        {"Save As of a UTF-16 document", Utf16File(u"old"), [this] { chooseMenu('f', 'a'); }, Utf16File(u"xold")},
         {"Save As of an 8-bit document", "old", [this] { chooseMenu('f', 'a'); }, "xold"},
         {"Save of an unnamed document", "", [this] { session().ctrl('s'); }, "x"},
     };
@@ -594,12 +585,12 @@ struct CutFileCase {
 // cancelled dialog, leaves the file's bytes as they were.
 TEST_F(FileCommands, FileCutAtAZeroAsksBeforeItsFirstSave)
 {
-    const std::string utf16Cut = Utf16Bytes("ab") + std::string("\0\0c\0", 4);
+    const std::string utf16Cut = Utf16File(u"ab") + std::string("\0\0c\0", 4);
     const CutFileCase cases[] = {
         {"8-bit zero byte, start-up", false, std::string("ab\0cd", 5), "xab", "xyab"},
         {"8-bit zero byte, Open", true, std::string("ab\0cd", 5), "xab", "xyab"},
-        {"UTF-16 zero code unit, start-up", false, utf16Cut, Utf16Bytes("xab"), Utf16Bytes("xyab")},
-        {"UTF-16 zero code unit, Open", true, utf16Cut, Utf16Bytes("xab"), Utf16Bytes("xyab")},
+        {"UTF-16 zero code unit, start-up", false, utf16Cut, Utf16File(u"xab"), Utf16File(u"xyab")},
+        {"UTF-16 zero code unit, Open", true, utf16Cut, Utf16File(u"xab"), Utf16File(u"xyab")},
     };
     for (const CutFileCase& c : cases) {
         SCOPED_TRACE(c.name);

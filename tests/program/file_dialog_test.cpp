@@ -197,7 +197,6 @@ TEST_F(FileDialogTest, ATypedFolderIsEntered)
     EXPECT_LT(RowOf(session, "alpha.txt"), 0);
     session.type(u"../Zeta/");
     session.enter();
-    session.settle();
     EXPECT_GE(RowOf(session, "Folder: " + Narrow(root_) + "/Zeta"), 0);
     session.type(u"new.txt");
     session.enter();
@@ -213,18 +212,15 @@ TEST_F(FileDialogTest, TheListIsWalkedWithKeys)
     session.key(VK_DOWN);              // "../"
     session.key(VK_DOWN);              // "sub/"
     session.enter();
-    session.settle();
     ASSERT_GE(RowOf(session, "Folder: " + Narrow(root_) + "/sub"), 0) << session.screenText();
     std::optional<POINT> up = FindOnScreen(session, "../");  // chosen, to step back with Enter
     ASSERT_TRUE(up);
     EXPECT_TRUE(Has(session.cell(up->x, up->y).style.attr, Attr::Reverse));
     session.key(VK_END);  // the last entry, a file: its name goes to the field
-    session.settle();
     int nameRow = RowOf(session, "File name:");
     EXPECT_NE(session.row(nameRow).find("inner.txt"), std::string::npos);
     session.key(VK_HOME);  // "../" goes back up, and the folder we left is chosen
     session.enter();
-    session.settle();
     std::optional<POINT> sub = FindOnScreen(session, "sub/");
     ASSERT_TRUE(sub);
     EXPECT_TRUE(Has(session.cell(sub->x, sub->y).style.attr, Attr::Reverse));
@@ -244,24 +240,20 @@ TEST_F(FileDialogTest, TypedLettersAndPagesMoveThroughALongList)
     show(session, Which::Open);
     session.key(VK_TAB, ModShift, 9);
     session.key(VK_END);
-    session.settle();
     EXPECT_GE(RowOf(session, "inner.txt"), 0);
     EXPECT_LT(RowOf(session, "file00.txt"), 0);  // scrolled off
     session.key(VK_HOME);
     session.key(VK_NEXT);
-    session.settle();
     int nameRow = RowOf(session, "File name:");
     std::string afterPage = session.row(nameRow);
     EXPECT_NE(afterPage.find("file"), std::string::npos) << afterPage;
     session.type(u"i");
-    session.settle();
     EXPECT_NE(session.row(nameRow).find("inner.txt"), std::string::npos);
     // The wheel scrolls without choosing.
     std::optional<POINT> inner = FindOnScreen(session, "inner.txt");
     ASSERT_TRUE(inner);
     session.wheel(inner->x, inner->y, MouseAction::WheelUp);
     session.wheel(inner->x, inner->y, MouseAction::WheelUp);
-    session.settle();
     EXPECT_NE(session.row(nameRow).find("inner.txt"), std::string::npos);
     session.enter();
     EXPECT_EQ(result(session), TRUE);
@@ -281,7 +273,6 @@ TEST_F(FileDialogTest, TheMouseEntersFoldersAndChoosesFiles)
          [](ProgramSession& s) {
              std::optional<POINT> sub = FindOnScreen(s, "sub/");
              s.doubleClick(sub->x, sub->y);
-             s.settle();
              std::optional<POINT> inner = FindOnScreen(s, "inner.txt");
              s.doubleClick(inner->x + 2, inner->y);
          },
@@ -327,7 +318,6 @@ TEST_F(FileDialogTest, AQuestionRaisedByADoubleClickAnswersTheMouse)
         std::optional<POINT> file = FindOnScreen(session, "alpha.txt");
         ASSERT_TRUE(file);
         session.doubleClick(file->x + 1, file->y);
-        session.settle();
         ASSERT_TRUE(session.screenContains("Do you want to replace it?")) << session.screenText();
         for (const std::string& text : c.clicks) {
             ASSERT_TRUE(ClickText(session, text)) << text << "\n" << session.screenText();
@@ -344,7 +334,6 @@ TEST_F(FileDialogTest, TheChosenFilterIsWrittenBackAndKeptForTheNextDialog)
     show(session, Which::Open);
     session.tab();            // from the name field to the filter choice
     session.key(VK_DOWN);     // Text Files
-    session.settle();
     EXPECT_GE(RowOf(session, "Text Files (*.TXT)"), 0);
     EXPECT_FALSE(InList(session, "gamma.asc"));
     EXPECT_TRUE(InList(session, "alpha.txt"));
@@ -376,11 +365,9 @@ TEST_F(FileDialogTest, AMissingFileIsCreatedOnlyWhenThePersonSaysYes)
     show(session, Which::Open);
     session.type(u"new.txt");
     session.enter();
-    session.settle();
     EXPECT_TRUE(session.screenContains("This file does not exist.")) << session.screenText();
     EXPECT_TRUE(session.screenContains("Create the file?"));
     session.type(u"n");
-    session.settle();
     EXPECT_FALSE(session.screenContains("Create the file?"));
     EXPECT_TRUE(Host().results.empty());
     EXPECT_TRUE(session.screenContains("File name:"));
@@ -404,7 +391,6 @@ TEST_F(FileDialogTest, AnExistingFileIsReplacedOnlyWhenThePersonSaysYes)
         EXPECT_GE(RowOf(session, " Save As "), 0);
         session.type(c.typed);
         session.enter();
-        session.settle();
         EXPECT_EQ(session.screenContains("already exists."), c.asks);
         if (c.asks) {
             session.escape();  // No
@@ -454,7 +440,6 @@ TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefused)
     show(session, Which::Save);
     session.type(u"longer.txt");
     session.enter();
-    session.settle();
     EXPECT_TRUE(session.screenContains("This path is too long")) << session.screenText();
     session.enter();
     session.settle();
@@ -472,7 +457,6 @@ TEST_F(FileDialogTest, ATypedPathIntoAMissingFolderIsRefused)
     show(session, Which::Save);
     session.type(u"nowhere/x.txt");
     session.enter();
-    session.settle();
     EXPECT_TRUE(session.screenContains("This folder does not exist.")) << session.screenText();
     session.enter();
     session.escape();

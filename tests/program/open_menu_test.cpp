@@ -17,13 +17,10 @@ TEST_F(OpenMenu, HidesTheCaretOnlyWhereItCoversIt)
     platform::CaretPos caret = s.caret();
     ASSERT_TRUE(caret.visible);
     s.alt('f');  // the File menu opens over the start of the text
-    s.settle();
     EXPECT_FALSE(s.caret().visible) << s.screenText();
     s.escape();
-    s.settle();
     EXPECT_EQ(s.caret(), caret);
     s.alt('e');  // the Edit menu opens further right and leaves the caret clear
-    s.settle();
     EXPECT_EQ(s.caret(), caret) << s.screenText();
     s.escape();
 }

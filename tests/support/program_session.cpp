@@ -94,50 +94,17 @@ void ProgramSession::push(InputEvent event) { display_.push(std::move(event)); }
 
 void ProgramSession::key(unsigned vk, uint8_t mods, char32_t ch) { push(KeyEvent{vk, ch, mods}); }
 
-void ProgramSession::ctrl(char letter)
-{
-    char upper = char(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-    push(KeyEvent{unsigned(upper), char32_t(upper - 'A' + 1), ModCtrl});
-}
+void ProgramSession::ctrl(char letter) { push(CtrlLetter(letter)); }
 
-void ProgramSession::alt(char letter)
-{
-    char upper = char(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
-    char lower = char(upper - 'A' + 'a');
-    push(KeyEvent{unsigned(upper), char32_t(lower), ModAlt});
-}
+void ProgramSession::alt(char letter) { push(AltLetter(letter)); }
 
 void ProgramSession::shift(unsigned vk) { push(KeyEvent{vk, 0, ModShift}); }
-
-namespace {
-unsigned VirtualKeyOf(char32_t ch)
-{
-    if (ch >= 'a' && ch <= 'z')
-        return unsigned(ch - 'a' + 'A');
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
-        return unsigned(ch);
-    if (ch == ' ')
-        return VK_SPACE;
-    return 0;
-}
-}  // namespace
 
 void ProgramSession::type(std::u16string_view text)
 {
     size_t i = 0;
-    while (i < text.size()) {
-        char32_t ch = NextCodePoint(text, i);
-        if (ch == u'\n' || ch == u'\r') {
-            enter();
-            continue;
-        }
-        if (ch == u'\t') {
-            tab();
-            continue;
-        }
-        uint8_t mods = (ch >= 'A' && ch <= 'Z') ? ModShift : ModNone;
-        push(KeyEvent{VirtualKeyOf(ch), ch, mods});
-    }
+    while (i < text.size())
+        push(Typed(NextCodePoint(text, i)));
 }
 
 void ProgramSession::type(std::string_view utf8)

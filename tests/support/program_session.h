@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "display/memory_display.h"
+#include "support/keys.h"
 
 namespace tavro_test {
 
@@ -39,9 +40,9 @@ public:
     void shift(unsigned vk);            // Shift+key
     void type(std::u16string_view text);  // characters as typed, one key each
     void type(std::string_view utf8);
-    void enter() { key(VK_RETURN, platform::ModNone, 13); }
-    void escape() { key(VK_ESCAPE, platform::ModNone, 27); }
-    void tab() { key(VK_TAB, platform::ModNone, 9); }
+    void enter() { push(Pressed(VK_RETURN)); }
+    void escape() { push(Pressed(VK_ESCAPE)); }
+    void tab() { push(Pressed(VK_TAB)); }
     void click(int x, int y, uint8_t mods = platform::ModNone);
     void doubleClick(int x, int y);
     void rightClick(int x, int y);

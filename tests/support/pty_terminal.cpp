@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace tavro_test {
 
@@ -63,6 +65,131 @@ std::string RowText(const PtyTerminal& terminal, int y, int from, int to, std::v
             columns->resize(out.size(), x);
     }
     return out;
+}
+
+// A dark terminal with light text, as most people's is; programs that ask pick their
+// colours from it.
+constexpr std::string_view kForegroundReply = "\x1b]10;rgb:e5e5/e5e5/e5e5\x1b\\";
+constexpr std::string_view kBackgroundReply = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+
+// Bytes with their controls spelled out, for the list of queries.
+std::string Printable(std::string_view bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            out += "ESC ";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += '^';
+            out += static_cast<char>(c ^ 0x40);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Names the query an answer of libvterm's answers, so that the list holds kinds, not
+// positions.
+std::string KindOfReply(std::string_view reply)
+{
+    if (reply.starts_with("\x1b[?") && reply.ends_with("c"))
+        return "primary device attributes (CSI c)";
+    if (reply.starts_with("\x1b[>") && reply.ends_with("c"))
+        return "secondary device attributes (CSI > c)";
+    if (reply.ends_with("R"))
+        return "cursor position (CSI 6n)";
+    if (reply.ends_with("$y"))
+        return "mode (DECRQM)";
+    if (reply.starts_with("\x1bP"))
+        return "setting (DECRQSS)";
+    return Printable(reply);
+}
+
+PtyTerminal* Self(void* user) { return static_cast<PtyTerminal*>(user); }
+
+// The sequences libvterm does not know: the queries among them are answered or listed.
+int OnUnknownCsi(const char* leader, const long args[], int argcount, const char* intermed, char command, void* user)
+{
+    std::string lead = leader ? leader : "";
+    std::string inter = intermed ? intermed : "";
+    if (lead == ">" && inter.empty() && command == 'q') {
+        Self(user)->reply("\x1bP>|libvterm(0.1)\x1b\\");
+        Self(user)->note("XTVERSION (CSI > q): answered");
+        return 1;
+    }
+    std::string text = "CSI " + lead;
+    for (int i = 0; i < argcount; ++i) {
+        if (i)
+            text += ';';
+        if (!CSI_ARG_IS_MISSING(args[i]))
+            text += std::to_string(CSI_ARG(args[i]));
+    }
+    text += inter;
+    text += command;
+    Self(user)->note(text + ": ignored");
+    return 1;
+}
+
+int OnUnknownOsc(const char* command, size_t length, void* user)
+{
+    std::string_view osc(command, length);
+    if (osc == "10;?") {
+        Self(user)->reply(kForegroundReply);
+        Self(user)->note("OSC 10 ? (foreground colour): answered");
+    } else if (osc == "11;?") {
+        Self(user)->reply(kBackgroundReply);
+        Self(user)->note("OSC 11 ? (background colour): answered");
+    } else if (osc.find('?') != std::string_view::npos) {
+        Self(user)->note("OSC " + std::string(osc.substr(0, 40)) + ": ignored");
+    }
+    return 1;  // titles and the like: nothing to model
+}
+
+int OnUnknownDcs(const char* command, size_t length, void* user)
+{
+    std::string_view dcs(command, length);
+    if (dcs.starts_with("+q")) {
+        // XTGETTCAP: "not known" for each name, as a terminal without the table says.
+        Self(user)->reply("\x1bP0+r" + std::string(dcs.substr(2)) + "\x1b\\");
+        Self(user)->note("XTGETTCAP (DCS + q): answered not known");
+        return 1;
+    }
+    Self(user)->note("DCS " + Printable(dcs.substr(0, 20)) + ": ignored");
+    return 1;
+}
+
+const VTermParserCallbacks kUnknownSequences = {
+    nullptr,  // text
+    nullptr,  // control
+    nullptr,  // escape
+    OnUnknownCsi,
+    OnUnknownOsc,
+    OnUnknownDcs,
+    nullptr,  // resize
+};
+
+// argv[0] as a shell finds it: a name without a slash is looked up in the PATH of env (or
+// else of this process).
+std::string ProgramPath(const std::string& name, const std::vector<std::string>& env)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    std::string path;
+    if (const char* own = ::getenv("PATH"))
+        path = own;
+    for (const std::string& e : env)
+        if (e.starts_with("PATH="))
+            path = e.substr(5);
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = std::min(path.find(':', start), path.size());
+        std::string folder = end > start ? path.substr(start, end - start) : ".";
+        std::string candidate = folder + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return name;
 }
 
 }  // namespace
@@ -135,17 +262,22 @@ std::string ForeignControl(std::string_view out)
     return "";
 }
 
+// Voluntary context switches of a process: each time it went to sleep.
+long SleepCount(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(24));
+    return -1;
+}
+
 PtyTerminal::PtyTerminal() = default;
 
 PtyTerminal::~PtyTerminal()
 {
-    if (shell_ > 0 && !status_) {
-        if (pid_ > 0)
-            ::kill(pid_, SIGKILL);
-        ::kill(shell_, SIGKILL);
-        int status = 0;
-        ::waitpid(shell_, &status, 0);
-    }
+    kill();
     if (master_ >= 0)
         ::close(master_);
     if (slave_ >= 0)
@@ -180,8 +312,10 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_enable_altscreen(screen_, options.alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
+    vterm_screen_set_unrecognised_fallbacks(screen_, &kUnknownSequences, this);
 
     // Everything the child needs is built before fork: after it only async-signal-safe calls.
+    std::string program = ProgramPath(argv[0], options.env);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -191,10 +325,52 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
     const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+    // The program's side of a fork: only async-signal-safe calls from here on.
+    auto execProgram = [&] {
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(slave_, 2);
+        // Default signal handling and nothing blocked, as a shell starts a program, but for
+        // the signals the caller has ignored; no core file from a program a test ends by a
+        // signal.
+        for (int sig = 1; sig < NSIG; ++sig)
+            ::signal(sig, SIG_DFL);
+        for (int sig : options.ignoredSignals)
+            ::signal(sig, SIG_IGN);
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (cwd && ::chdir(cwd) != 0)
+            ::_exit(126);
+        ::execve(program.c_str(), args.data(), env.data());
+        ::_exit(127);
+    };
+
+    started_ = Clock::now();
+    lastOutput_ = started_;
+    if (!options.asJob) {
+        shell_ = ::fork();
+        if (shell_ < 0)
+            return false;
+        if (shell_ == 0) {
+            ::close(master_);
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);
+            execProgram();
+        }
+        pid_ = shell_;
+        return true;
+    }
+
     int pidPipe[2];
     if (::pipe2(pidPipe, O_CLOEXEC) != 0)
         return false;
-
     shell_ = ::fork();
     if (shell_ < 0) {
         ::close(pidPipe[0]);
@@ -203,7 +379,7 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
     }
     if (shell_ == 0) {
         // The stand-in shell: leads the session, gives the terminal to the job, waits.
-        // It holds no master side: closing the terminal is the test's alone.
+        // It holds no master side: closing the terminal is the caller's alone.
         ::close(master_);
         ::close(pidPipe[0]);
         ::setsid();
@@ -213,29 +389,7 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
         if (job == 0) {
             ::setpgid(0, 0);
             ::tcsetpgrp(slave_, ::getpid());
-            ::dup2(slave_, 0);
-            ::dup2(slave_, 1);
-            ::dup2(slave_, 2);
-            // Default signal handling and nothing blocked, as a shell starts a program,
-            // but for the signals the test has ignored; no core file from a program a
-            // test ends by a signal.
-            for (int sig = 1; sig < NSIG; ++sig)
-                ::signal(sig, SIG_DFL);
-            for (int sig : options.ignoredSignals)
-                ::signal(sig, SIG_IGN);
-            rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            if (options.fileSizeLimit != RLIM_INFINITY) {
-                rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &fileSize);
-            }
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (cwd && ::chdir(cwd) != 0)
-                ::_exit(126);
-            ::execve(args[0], args.data(), env.data());
-            ::_exit(127);
+            execProgram();
         }
         if (job < 0)
             ::_exit(125);
@@ -258,10 +412,22 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
         ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
     }
     ::close(pidPipe[1]);
-    pollfd fd{pidPipe[0], POLLIN, 0};
+    // The program may draw before the shell tells its id: its output is read meanwhile, so
+    // that each chunk is timed when it comes.
+    auto deadline = Clock::now() + 5s;
     pid_t job = -1;
-    if (::poll(&fd, 1, 5000) == 1 && ::read(pidPipe[0], &job, sizeof job) == ssize_t(sizeof job))
-        pid_ = job;
+    while (Clock::now() < deadline) {
+        pollfd fds[2] = {{pidPipe[0], POLLIN, 0}, {master_, POLLIN, 0}};
+        if (::poll(fds, 2, 10) <= 0)
+            continue;
+        if (fds[1].revents & POLLIN)
+            readChunk(Clock::duration::zero());
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            if (::read(pidPipe[0], &job, sizeof job) == ssize_t(sizeof job))
+                pid_ = job;
+            break;
+        }
+    }
     ::close(pidPipe[0]);
     return pid_ > 0;
 }
@@ -320,6 +486,18 @@ void PtyTerminal::resize(int cols, int rows)
     vterm_set_size(vt_, rows > 0 ? rows : 1, cols > 0 ? cols : 1);
 }
 
+void PtyTerminal::kill()
+{
+    if (shell_ <= 0 || status_)
+        return;
+    if (pid_ > 0)
+        ::kill(pid_, SIGKILL);
+    ::kill(shell_, SIGKILL);
+    int status = 0;
+    if (::waitpid(shell_, &status, 0) == shell_)
+        status_ = status;
+}
+
 void PtyTerminal::signal(int sig)
 {
     if (pid_ > 0 && !status_)
@@ -343,23 +521,33 @@ void PtyTerminal::hangUp()
     }
 }
 
-void PtyTerminal::pump(std::chrono::milliseconds wait)
+bool PtyTerminal::readChunk(Clock::duration wait)
 {
-    if (master_ >= 0) {
-        pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, int(wait.count())) > 0) {
-            char buf[65536];
-            for (;;) {
-                ssize_t n = ::read(master_, buf, sizeof buf);
-                if (n <= 0)
-                    break;
-                output_.append(buf, size_t(n));
-                vterm_input_write(vt_, buf, size_t(n));
-            }
-            vterm_screen_flush_damage(screen_);
+    int waitMs = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    if (master_ < 0) {
+        if (waitMs > 0)
+            ::poll(nullptr, 0, waitMs);
+        return false;
+    }
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, std::max(waitMs, 0)) <= 0)
+        return false;
+    char buf[65536];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    lastOutput_ = Clock::now();
+    output_.append(buf, size_t(n));
+    vterm_input_write(vt_, buf, size_t(n));
+    vterm_screen_flush_damage(screen_);
+    return true;
+}
+
+void PtyTerminal::pump(Clock::duration wait)
+{
+    if (readChunk(wait)) {
+        while (readChunk(Clock::duration::zero())) {
         }
-    } else if (wait.count() > 0) {
-        ::poll(nullptr, 0, int(wait.count()));
     }
     reap();
 }
@@ -373,35 +561,32 @@ void PtyTerminal::reap()
         status_ = status;
 }
 
-bool PtyTerminal::waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+bool PtyTerminal::waitFor(const std::function<bool()>& done, Clock::duration timeout)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto deadline = Clock::now() + timeout;
     for (;;) {
         if (done())
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        auto now = Clock::now();
+        if (now >= deadline)
             return false;
-        pump(10ms);
+        if (!readChunk(std::min<Clock::duration>(deadline - now, 10ms)))
+            reap();
     }
 }
 
-bool PtyTerminal::waitForText(std::string_view text, std::chrono::milliseconds timeout)
+bool PtyTerminal::waitForText(std::string_view text, Clock::duration timeout)
 {
     return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeout);
 }
 
-bool PtyTerminal::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout)
+bool PtyTerminal::waitQuiet(Clock::duration quiet, Clock::duration timeout)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    size_t seen = output_.size();
-    auto lastChange = std::chrono::steady_clock::now();
+    auto deadline = Clock::now() + timeout;
+    auto from = Clock::now();
     for (;;) {
-        auto now = std::chrono::steady_clock::now();
-        if (output_.size() != seen) {
-            seen = output_.size();
-            lastChange = now;
-        }
-        if (now - lastChange >= quiet)
+        auto now = Clock::now();
+        if (now - std::max(from, lastOutput_) >= quiet)
             return true;
         if (now >= deadline)
             return false;
@@ -409,15 +594,16 @@ bool PtyTerminal::waitQuiet(std::chrono::milliseconds quiet, std::chrono::millis
     }
 }
 
-std::optional<int> PtyTerminal::waitExit(std::chrono::milliseconds timeout)
+std::optional<int> PtyTerminal::waitExit(Clock::duration timeout)
 {
+    reap();
     waitFor([&] { return status_.has_value(); }, timeout);
     if (status_)
-        pump(0ms);  // what it wrote last
+        pump(Clock::duration::zero());  // what it wrote last
     return status_;
 }
 
-bool PtyTerminal::waitStopped(std::chrono::milliseconds timeout)
+bool PtyTerminal::waitStopped(Clock::duration timeout)
 {
     return waitFor([&] { return stopped(); }, timeout);
 }
@@ -522,11 +708,24 @@ int PtyTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* user)
 
 void PtyTerminal::OnOutput(const char* bytes, size_t length, void* user)
 {
-    // The emulator's answers to queries go back to the program as a terminal's would.
-    auto* self = static_cast<PtyTerminal*>(user);
-    if (self->master_ >= 0) {
-        [[maybe_unused]] ssize_t n = ::write(self->master_, bytes, length);
+    // libvterm answers device attributes, cursor position reports, DECRQM and DECRQSS
+    // itself; its answers go back to the program as a terminal's would.
+    std::string_view answer(bytes, length);
+    Self(user)->reply(answer);
+    Self(user)->note(KindOfReply(answer) + ": answered");
+}
+
+void PtyTerminal::reply(std::string_view bytes)
+{
+    if (master_ >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
     }
+}
+
+void PtyTerminal::note(const std::string& query)
+{
+    if (std::find(queries_.begin(), queries_.end(), query) == queries_.end())
+        queries_.push_back(query);
 }
 
 }  // namespace tavro_test

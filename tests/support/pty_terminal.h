@@ -1,8 +1,12 @@
 // A program in a pseudo-terminal, its output drawn by libvterm (a real terminal emulator
-// library): for end-to-end tests of the terminal backend and of build/tavro. The test
-// sends bytes as a terminal would (keys, and mouse reports in the encoding the program
-// turned on), resizes, signals, reads the emulator's screen as text, and after the program
-// ends compares the pty's settings and modes with those before.
+// library): for end-to-end tests of the terminal backend and of build/tavro, and for the
+// side-by-side comparison with other editors (bench/peers). The caller sends bytes as a
+// terminal would (keys, and mouse reports in the encoding the program turned on), resizes,
+// signals, reads the emulator's screen as text, times the output (when it started, when
+// each chunk came, how many bytes), and after the program ends compares the pty's settings
+// and modes with those before. The emulator answers the queries programs send at start-up
+// as a dark xterm-like terminal would, so that none waits for a reply that never comes,
+// and lists what it was asked.
 //
 // Every wait is bounded. The destructor kills a program still running.
 #pragma once
@@ -23,6 +27,7 @@
 namespace tavro_test {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 class PtyTerminal {
 public:
@@ -31,7 +36,7 @@ public:
         int rows = 24;
         // The program's whole environment.
         std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
-        std::string cwd;  // empty: the test's own
+        std::string cwd;  // empty: the caller's own
         // The emulator switches to an alternate screen as xterm does; false: it refuses,
         // as GNU screen in its default setup and the Linux console do.
         bool alternateScreen = true;
@@ -40,6 +45,10 @@ public:
         std::vector<int> ignoredSignals;
         // The program's limit on the size of a file it writes (RLIMIT_FSIZE, `ulimit -f`).
         rlim_t fileSizeLimit = RLIM_INFINITY;
+        // Started as a shell's foreground job (see start); false: as the leader of the
+        // terminal's session, as a terminal emulator starts its shell, which spares the
+        // stand-in shell's own start-up where the program's start-up is timed.
+        bool asJob = true;
     };
 
     PtyTerminal();
@@ -47,11 +56,12 @@ public:
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-    // Starts argv (argv[0] a path) in a new pseudo-terminal, as a shell starts a foreground
-    // job: a small stand-in shell leads the session and waits; the program runs in its own
-    // process group, which owns the terminal (so job control signals such as SIGTSTP act as
-    // they do under a real shell). The shell ends as the program did: the same exit code
-    // or the same signal. Returns false when it could not be started.
+    // Starts argv (argv[0] a path, or a name looked up in the PATH of options.env) in a new
+    // pseudo-terminal, as a shell starts a foreground job (unless options.asJob is false): a
+    // small stand-in shell leads the session and waits; the program runs in its own process
+    // group, which owns the terminal (so job control signals such as SIGTSTP act as they do
+    // under a real shell). The shell ends as the program did: the same exit code or the
+    // same signal. Returns false when it could not be started.
     bool start(const std::vector<std::string>& argv, const Options& options);
     bool start(const std::vector<std::string>& argv) { return start(argv, Options{}); }
 
@@ -72,17 +82,21 @@ public:
     // Closes the terminal (the master side): the program sees a hang-up.
     void hangUp();
 
-    // Reads the program's output into the emulator until done() holds or the time is up.
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
-    bool waitForText(std::string_view text, std::chrono::milliseconds timeout = 5s);
-    // Until no output came for `quiet`, or the time is up.
-    bool waitQuiet(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 5s);
+    // Reads the program's output into the emulator until done() holds (asked again after
+    // every chunk of output, so lastOutput() is when it came true) or the time is up.
+    bool waitFor(const std::function<bool()>& done, Clock::duration timeout = 5s);
+    bool waitForText(std::string_view text, Clock::duration timeout = 5s);
+    // Until no output came for `quiet` (counted from the call at the earliest), or the time
+    // is up.
+    bool waitQuiet(Clock::duration quiet = 150ms, Clock::duration timeout = 5s);
     // Until the program ends; its wait status, or nullopt when it did not end in time.
-    std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
+    std::optional<int> waitExit(Clock::duration timeout = 5s);
     // Until the program is stopped (SIGTSTP, SIGSTOP); false when it was not in time.
-    bool waitStopped(std::chrono::milliseconds timeout = 5s);
+    bool waitStopped(Clock::duration timeout = 5s);
     bool stopped() const;
     bool running() const { return shell_ > 0 && !status_; }
+    // Ends the program with SIGKILL, at once.
+    void kill();
     // The program's process id (signals go here).
     pid_t pid() const { return pid_; }
 
@@ -95,6 +109,8 @@ public:
     std::string text(int x, int y, int width) const;
     // All rows, each ended by a newline.
     std::string screenText() const;
+    // Whether text shows within one row (trailing blanks count).
+    bool contains(std::string_view text) const { return find(text).has_value(); }
     VTermScreenCell cell(int x, int y) const;
     // The cell where text first shows on the screen, searching row by row (text within
     // one row; columns count cells, so a wide character before it counts two).
@@ -105,6 +121,12 @@ public:
 
     // Every byte the program wrote to the terminal.
     const std::string& output() const { return output_; }
+    // When start() began, and when the last chunk of output came (started() before any).
+    Clock::time_point started() const { return started_; }
+    Clock::time_point lastOutput() const { return lastOutput_; }
+    // Each kind of query the program sent the terminal, once, with what the emulator did:
+    // "cursor position (CSI 6n): answered", "CSI > 4;1m: ignored".
+    const std::vector<std::string>& queries() const { return queries_; }
     // How DEC private mode n was last set in the output: 1 set (CSI ? n h), 0 reset
     // (CSI ? n l), -1 never named.
     int privateMode(int n) const;
@@ -113,8 +135,16 @@ public:
     const termios& settingsBefore() const { return before_; }
     termios settingsNow() const;
 
+    // Called by the emulator's hooks: an answer for the program, and a query to list.
+    void reply(std::string_view bytes);
+    void note(const std::string& query);
+
 private:
-    void pump(std::chrono::milliseconds wait);
+    // Reads one chunk of output into the emulator, waiting up to `wait` for it; false when
+    // none came.
+    bool readChunk(Clock::duration wait);
+    // Reads all the output that comes within `wait`, then notices whether the program ended.
+    void pump(Clock::duration wait);
     // code: the report's button byte without the X10 offset (64 and up the wheel, +32 a move).
     bool sendMouse(int code, int x, int y, bool release);
     void reap();
@@ -135,7 +165,13 @@ private:
     bool altScreen_ = false;
     bool cursorVisible_ = true;
     std::string output_;
+    Clock::time_point started_;
+    Clock::time_point lastOutput_;
+    std::vector<std::string> queries_;
 };
+
+// Voluntary context switches of a process: each time it went to sleep (-1 when it has gone).
+long SleepCount(pid_t pid);
 
 // Whether two terminal settings are the same in every flag and control character.
 bool SameSettings(const termios& a, const termios& b);

@@ -14,6 +14,7 @@
 
 #include "support/pty_terminal.h"
 #include "support/temp_folder.h"
+#include "support/test_text.h"
 
 namespace tavro_test {
 
@@ -23,17 +24,6 @@ inline bool EndsWith(const std::string& s, std::string_view tail)
 }
 
 inline bool StartsWith(const std::string& s, std::string_view head) { return s.rfind(head, 0) == 0; }
-
-// A file in the UTF-16 form: FF FE, then the code units little-endian.
-inline std::string Utf16File(std::u16string_view text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
-    }
-    return bytes;
-}
 
 // Bytes as hex, for a readable failure.
 inline std::string Hex(std::string_view bytes)

@@ -22,6 +22,7 @@
 using tavro_test::EndsWith;
 using tavro_test::Hex;
 using tavro_test::PtyTerminal;
+using tavro_test::SleepCount;
 using tavro_test::TavroTerminalTest;
 using tavro_test::Utf16File;
 
@@ -34,17 +35,6 @@ size_t Columns(const std::string& row)
     for (unsigned char c : row)
         n += (c & 0xC0) != 0x80;
     return n;
-}
-
-// Voluntary context switches of a process: each time it went to sleep.
-long SleepCount(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(24));
-    return -1;
 }
 
 TEST_F(TavroTerminalTest, StartsWithTheFileAndExitsLeavingTheTerminalAsItWas)

@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/pty_terminal.h"
 #include "support/temp_folder.h"
 
 using tavro_test::PtyTerminal;
+using tavro_test::SleepCount;
 
 namespace {
 
@@ -24,17 +24,6 @@ std::string SelfPath()
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
-// Voluntary context switches of a process: each time it went to sleep.
-long SleepCount(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(24));
-    return -1;
 }
 
 // A sanitizer reports a fault itself and exits instead of dying by the signal.

@@ -213,10 +213,10 @@ struct KeyRow {
 };
 
 KeyEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone) { return KeyEvent{vk, ch, mods}; }
-KeyEvent Alt(char letter) { return KeyEvent{unsigned(letter - 'a' + 'A'), char32_t(letter), ModAlt}; }
-KeyEvent Letter(char letter) { return KeyEvent{unsigned(letter - 'a' + 'A'), char32_t(letter), ModNone}; }
-const KeyEvent kEnter = Key(VK_RETURN, 13);
-const KeyEvent kEsc = Key(VK_ESCAPE, 27);
+KeyEvent Alt(char letter) { return tavro_test::AltLetter(letter); }
+KeyEvent Letter(char letter) { return tavro_test::Typed(char32_t(letter)); }
+const KeyEvent kEnter = tavro_test::Pressed(VK_RETURN);
+const KeyEvent kEsc = tavro_test::Pressed(VK_ESCAPE);
 const KeyEvent kF10 = Key(VK_F10);
 
 TEST_F(CommandBarTest, KeyboardDrivesTheMenus)
@@ -272,11 +272,9 @@ TEST_F(CommandBarTest, F10HighlightsTheFirstTitleWithoutOpeningIt)
     EXPECT_FALSE(menuOpen());
     EXPECT_FALSE(Has(session.cell(3, 0).style.attr, Attr::Reverse)) << "File active";
     session.key(VK_RIGHT);
-    session.settle();
     EXPECT_TRUE(Has(session.cell(3, 0).style.attr, Attr::Reverse));
     EXPECT_FALSE(Has(session.cell(9, 0).style.attr, Attr::Reverse)) << "Edit active";
     session.escape();
-    session.settle();
     EXPECT_TRUE(Has(session.cell(9, 0).style.attr, Attr::Reverse));
 }
 

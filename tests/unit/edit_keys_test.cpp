@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/edit_host.h"
+#include "support/keys.h"
 
 using namespace platform;
 using tavro_test::EditHost;
@@ -31,9 +32,14 @@ struct Script {
         }
         return *this;
     }
-    Script& backspace() { return key(VK_BACK, ModNone, 8); }
-    Script& enter() { return key(VK_RETURN, ModNone, 13); }
-    Script& tab() { return key(VK_TAB, ModNone, 9); }
+    Script& press(unsigned vk)
+    {
+        keys.push_back(tavro_test::Pressed(vk));
+        return *this;
+    }
+    Script& backspace() { return press(VK_BACK); }
+    Script& enter() { return press(VK_RETURN); }
+    Script& tab() { return press(VK_TAB); }
     Script& del() { return key(VK_DELETE); }
 };
 

@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "support/edit_host.h"
+#include "support/test_text.h"
 
 using namespace platform;
 using tavro_test::EditHost;
+using tavro_test::NumberedLines;
 
 namespace {
-
-std::u16string NumberedLines(int count)
-{
-    std::u16string s;
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            s += u'\n';
-        for (char c : std::to_string(i))
-            s += char16_t(c);
-    }
-    return s;
-}
 
 void Press(EditHost& h, int x, int y, uint8_t mods = ModNone)
 {

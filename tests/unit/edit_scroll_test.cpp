@@ -8,26 +8,16 @@
 #include <vector>
 
 #include "support/edit_host.h"
+#include "support/test_text.h"
 
 using namespace platform;
 using tavro_test::EditHost;
+using tavro_test::NumberedLines;
 
 namespace {
 
 constexpr int kRows = 9;
 constexpr int kColumns = 39;
-
-std::u16string NumberedLines(int count)
-{
-    std::u16string s;
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            s += u'\n';
-        for (char c : std::to_string(i))
-            s += char16_t(c);
-    }
-    return s;
-}
 
 // The caret is inside the text area, and the screen's caret is at the same place.
 void ExpectCaretShown(EditHost& host)

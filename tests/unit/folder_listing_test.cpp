@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
 #include "commdlg/folder_listing.h"
+#include "kernel/host_io.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -122,6 +125,24 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesEachSorted)
     FolderListing missing = ListFolder(folder + u"/missing", u"*.*");
     EXPECT_FALSE(missing.readable);
     EXPECT_TRUE(missing.entries.empty());
+}
+
+// A folder the host fails to read is shown as unreadable, and a current folder it cannot
+// name becomes the root, rather than a listing cut short or an empty name.
+TEST(FolderListing, HostFailuresReadAsUnreadableAndTheRoot)
+{
+    tavro_test::TempFolder temp;
+    tavro_test::WriteBytes(temp.file("a.txt"), "x");
+    std::u16string folder(temp.path().begin(), temp.path().end());
+    FileFaults::Reset();
+    FileFaults::FailNth(FileOp::ListFolder, 1, EIO);
+    FolderListing listing = ListFolder(folder, u"*.*");
+    EXPECT_FALSE(listing.readable);
+    EXPECT_TRUE(listing.entries.empty());
+    FileFaults::FailNth(FileOp::WorkingFolder, 1, EACCES);
+    EXPECT_EQ(CurrentFolder(), u"/");
+    FileFaults::Reset();
+    EXPECT_TRUE(ListFolder(folder, u"*.*").readable);
 }
 
 TEST(FolderListing, TheFilterListIsReadInPairs)

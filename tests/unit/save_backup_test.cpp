@@ -57,15 +57,9 @@ void PrepareInPlace(const TempFolder& folder, const InPlaceCase& c, const std::s
 // one hidden file is left, and the next save removes it. (More kills: --gtest_repeat.)
 TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
 {
-    TempFolder fast(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : folder.path());
-    const std::u16string path = platform::FromHostBytes(fast.file("doc"));
-    const std::u16string textA(50000, u'a');
-    const std::u16string textB = std::u16string(30000, u'b') + std::u16string(30001, u'B');
-    const std::string bytesA(50000, 'a');
-    const std::string bytesB = std::string(30000, 'b') + std::string(30001, 'B');
-    auto whole = [&](const std::string& bytes) { return bytes == bytesA || bytes == bytesB; };
+    KilledSaves kills(folder, 20240612);
+    TempFolder& fast = kills.fast;
     constexpr int kRounds = 40;
-    std::mt19937 random(20240612);
 
     for (const InPlaceCase& c : kInPlaceCases) {
         SCOPED_TRACE(c.name);
@@ -73,22 +67,16 @@ TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
             continue;
         for (const std::string& name : fast.entries())
             ::unlink(fast.file(name).c_str());
-        PrepareInPlace(fast, c, bytesA);
+        PrepareInPlace(fast, c, kills.bytesA);
         std::set<std::string> documentNames = fast.entries();
 
-        // Kills spread over a few saves' time, whatever a save costs on this build.
-        auto started = std::chrono::steady_clock::now();
-        for (int i = 0; i < 4; ++i) {
-            SetViewText(i % 2 ? textA : textB);
-            ASSERT_EQ(SaveAs(c.nobodySaves, fast.file("doc")), 0);
-        }
-        auto fourSaves = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-        std::uniform_int_distribution<int> delayMicros(0, int(std::max<int64_t>(3000, fourSaves.count())));
+        kills.TimeFourSaves(hwndEdit, c.nobodySaves);
+        if (HasFatalFailure())
+            return;
         int tornWithBackup = 0;
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
-            KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, c.nobodySaves, 1 + round % 2,
-                            std::chrono::microseconds(delayMicros(random)));
+            kills.KillOnce(hwndEdit, c.nobodySaves, round);
             if (HasFatalFailure())
                 return;
 
@@ -99,17 +87,17 @@ TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
                     hidden.insert(name);
             ASSERT_LE(hidden.size(), 1u);
             ASSERT_TRUE(hidden.empty() || *hidden.begin() == kBackup || *hidden.begin() == kNew) << *hidden.begin();
-            if (!whole(now)) {
+            if (!kills.Whole(now)) {
                 ASSERT_TRUE(hidden.count(kBackup)) << "torn file of " << now.size() << " bytes without a backup";
-                ASSERT_TRUE(whole(ReadBytes(fast.file(kBackup)))) << "torn file and torn backup";
+                ASSERT_TRUE(kills.Whole(ReadBytes(fast.file(kBackup)))) << "torn file and torn backup";
                 ++tornWithBackup;
             }
         }
         std::printf("%s: %d kills, %d left a torn file with a whole backup\n", c.name, kRounds, tornWithBackup);
         // The next save finishes and removes whatever the last kill left.
-        SetViewText(textB);
+        SetViewText(kills.textB);
         ASSERT_EQ(SaveAs(c.nobodySaves, fast.file("doc")), 0);
-        EXPECT_EQ(ReadBytes(fast.file("doc")), bytesB);
+        EXPECT_EQ(ReadBytes(fast.file("doc")), kills.bytesB);
         EXPECT_EQ(fast.entries(), documentNames);
     }
 }

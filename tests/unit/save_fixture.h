@@ -1,5 +1,5 @@
 // Shared helpers for the save tests: extended attributes and ACLs read and made raw (no ACL
-// library), and running a save as the unprivileged user nobody.
+// library), running a save as the unprivileged user nobody, and killing saves at random.
 #pragma once
 
 #include "storage_fixture.h"
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -150,5 +151,50 @@ inline void KillWhileSaving(HWND hwndEdit, const std::string& path, const std::u
     ::close(saved[0]);  // only now: a closed pipe would end the child with SIGPIPE
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
+
+// What the kill tests share: a folder in memory where possible (flushes cost nothing there,
+// so the kills land all over a save rather than mostly inside a flush), two texts saved in
+// turn, and kills spread over a few saves' time, whatever a save costs on this build (a
+// sanitizer build saves several times slower).
+struct KilledSaves {
+    // seed: each test kills at its own, repeatable moments.
+    KilledSaves(const TempFolder& fallback, unsigned seed)
+        : fast(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : fallback.path()), random(seed)
+    {
+    }
+
+    // Saves B, A, B, A to fast/doc (as nobody when asked) and spreads the kills' delays over
+    // the time that took.
+    void TimeFourSaves(HWND hwndEdit, bool asNobody)
+    {
+        auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            SetWindowTextW(hwndEdit, (i % 2 ? textA : textB).c_str());
+            ASSERT_EQ(SaveAsUser(hwndEdit, asNobody, fast.file("doc")), 0);
+        }
+        auto fourSaves =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        delayMicros = std::uniform_int_distribution<int>(0, int(std::max<int64_t>(3000, fourSaves.count())));
+    }
+
+    // One round: a child saving A and B in turn to fast/doc, killed at a random moment once
+    // it has finished one or two saves (by the round).
+    void KillOnce(HWND hwndEdit, bool asNobody, int round)
+    {
+        KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, asNobody, 1 + round % 2,
+                        std::chrono::microseconds(delayMicros(random)));
+    }
+
+    bool Whole(const std::string& bytes) const { return bytes == bytesA || bytes == bytesB; }
+
+    TempFolder fast;
+    // A is the shorter, so a save of A over B that is not cut to length shows.
+    const std::u16string textA = std::u16string(50000, u'a');
+    const std::u16string textB = std::u16string(30000, u'b') + std::u16string(30001, u'B');
+    const std::string bytesA = std::string(50000, 'a');
+    const std::string bytesB = std::string(30000, 'b') + std::string(30001, 'B');
+    std::mt19937 random;
+    std::uniform_int_distribution<int> delayMicros{0, 3000};
+};
 
 }  // namespace tavro_test

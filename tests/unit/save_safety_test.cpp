@@ -54,6 +54,9 @@ const char* OpName(FileOp op)
     case FileOp::GetAttribute: return "getxattr";
     case FileOp::SetAttribute: return "setxattr";
     case FileOp::RemoveAttribute: return "removexattr";
+    case FileOp::Seek: return "seek";
+    case FileOp::ListFolder: return "list folder";
+    case FileOp::WorkingFolder: return "getcwd";
     }
     return "?";
 }
@@ -63,7 +66,7 @@ const FileOp kAllOps[] = {FileOp::Open,     FileOp::Create,         FileOp::Read
                           FileOp::Link,     FileOp::Stat,           FileOp::ReadLink,     FileOp::Access,
                           FileOp::Chown,    FileOp::Chmod,          FileOp::Unlink,       FileOp::Lock,
                           FileOp::Duplicate, FileOp::ListAttributes, FileOp::GetAttribute, FileOp::SetAttribute,
-                          FileOp::RemoveAttribute};
+                          FileOp::RemoveAttribute, FileOp::Seek, FileOp::ListFolder, FileOp::WorkingFolder};
 
 // The calls whose failure must fail the save: without them the new text is not whole and
 // on disk (a failed flush, write, close...). A failure of any other call may also be met
@@ -462,42 +465,25 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
 }
 
 // A child saves the two texts in turn, over and over, and is killed at random moments.
-// Whenever it dies, the file holds one whole text or the other. The folder is in memory
-// where possible: flushes cost nothing there, so the kills land all over the save rather
-// than mostly inside a flush.
+// Whenever it dies, the file holds one whole text or the other.
 TEST_F(SaveSafetyTest, AKilledSaveLeavesTheOldOrTheNewText)
 {
-    TempFolder fast(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : folder.path());
-    const std::u16string path = platform::FromHostBytes(fast.file("doc"));
-    // A is the shorter, so a save of A over B that is not cut to length shows.
-    const std::u16string textA(50000, u'a');
-    const std::u16string textB = std::u16string(30000, u'b') + std::u16string(30001, u'B');
-    const std::string bytesA(50000, 'a');
-    const std::string bytesB = std::string(30000, 'b') + std::string(30001, 'B');
-    WriteBytes(fast.file("doc"), bytesA);
-
-    // Kills spread over a few saves' time, whatever a save costs on this build (a sanitizer
-    // build saves several times slower).
-    auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i) {
-        SetViewText(i % 2 ? textA : textB);
-        ASSERT_EQ(SaveTextFile(hwndEdit, path.c_str()), 0);
-    }
-    auto fourSaves = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayMicros(0, int(std::max<int64_t>(3000, fourSaves.count())));
+    KilledSaves kills(folder, 20240611);
+    WriteBytes(kills.fast.file("doc"), kills.bytesA);
+    kills.TimeFourSaves(hwndEdit, false);
+    if (HasFatalFailure())
+        return;
     int seenA = 0;
     int seenB = 0;
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, false, 1 + round % 2,
-                        std::chrono::microseconds(delayMicros(random)));
+        kills.KillOnce(hwndEdit, false, round);
         if (HasFatalFailure())
             return;
 
-        std::string now = ReadBytes(fast.file("doc"));
-        ASSERT_TRUE(now == bytesA || now == bytesB) << "file of " << now.size() << " bytes is neither text";
-        (now == bytesA ? seenA : seenB)++;
+        std::string now = ReadBytes(kills.fast.file("doc"));
+        ASSERT_TRUE(kills.Whole(now)) << "file of " << now.size() << " bytes is neither text";
+        (now == kills.bytesA ? seenA : seenB)++;
         // A save killed half-way may leave its new file behind; the next round ignores it.
     }
     // Both texts landed many times, so the kills did fall inside saves.

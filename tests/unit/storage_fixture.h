@@ -13,6 +13,7 @@
 #include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
 #include "support/temp_folder.h"
+#include "support/test_text.h"
 #include "user/window.h"
 
 namespace tavro_test {
@@ -62,17 +63,6 @@ protected:
     HWND hwndFrame = nullptr;
     HWND hwndEdit = nullptr;
 };
-
-// Little-endian UTF-16 bytes of text, behind FF FE when marked.
-inline std::string Utf16File(const std::u16string& text, bool marked = true)
-{
-    std::string bytes = marked ? std::string("\xFF\xFE") : std::string();
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
 
 // The 8-bit text of bytes: each byte the code unit of its value.
 inline std::u16string Widened(const std::string& bytes)

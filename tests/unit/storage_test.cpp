@@ -129,18 +129,24 @@ TEST_F(StorageTest, AHugeFileIsRefusedBySize)
     EXPECT_EQ(ViewText(), kOldText);
 }
 
-TEST_F(StorageTest, AFailedReadLeavesTheViewAndDescribesTheFile)
+TEST_F(StorageTest, AFailedCallWhileReadingLeavesTheViewAndDescribesTheFile)
 {
+    using platform::FileOp;
     struct Row {
         const char* name;
         std::string bytes;
-        int failingRead;  // the probe is read 1
+        FileOp op;
+        int failing;  // the nth call of op: the probe is read 1; the file is looked at
+                      // before it is opened (stat 1), once open (stat 2) and for its size (stat 3)
         BOOL unicode;
     };
     const Row rows[] = {
-        {"8-bit, first chunk", PatternBytes(3000), 2, FALSE},
-        {"8-bit, last chunk", PatternBytes(3000), 4, FALSE},
-        {"UTF-16, second chunk", Utf16File(PatternText(1500)), 3, TRUE},
+        {"8-bit, first chunk", PatternBytes(3000), FileOp::Read, 2, FALSE},
+        {"8-bit, last chunk", PatternBytes(3000), FileOp::Read, 4, FALSE},
+        {"UTF-16, second chunk", Utf16File(PatternText(1500)), FileOp::Read, 3, TRUE},
+        {"8-bit, back to the start after the probe", PatternBytes(3000), FileOp::Seek, 1, FALSE},
+        {"8-bit, the size", PatternBytes(3000), FileOp::Stat, 3, FALSE},
+        {"UTF-16, the size", Utf16File(PatternText(1500)), FileOp::Stat, 3, TRUE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -148,7 +154,7 @@ TEST_F(StorageTest, AFailedReadLeavesTheViewAndDescribesTheFile)
         SetViewText(kOldText);
         fUnicode = !row.unicode;
         platform::FileFaults::Reset();
-        platform::FileFaults::FailNth(platform::FileOp::Read, row.failingRead, EIO);
+        platform::FileFaults::FailNth(row.op, row.failing, EIO);
         EXPECT_EQ(Load("in"), -5);
         EXPECT_EQ(ViewText(), kOldText);
         EXPECT_EQ(fUnicode, row.unicode);
