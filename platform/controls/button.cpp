@@ -106,9 +106,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         Click(hwnd);
         return 0;
     case BM_SETSTYLE:
-        if (Window* w = FindWindowRecord(hwnd))
-            w->style = (w->style & ~DWORD(0x0F)) | DWORD(wParam & 0x0F);
-        InvalidateWindowArea(hwnd, nullptr);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~LONG_PTR(0x0F)) | LONG_PTR(wParam & 0x0F));
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -97,11 +97,11 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 void FollowParentWidth(HWND parent)
 {
-    Window* w = FindWindowRecord(parent);
-    if (!w || w->proc == ParentProc)
+    auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(parent, GWL_WNDPROC));
+    if (!IsWindow(parent) || proc == ParentProc)
         return;
-    WrappedParents()[parent] = w->proc;
-    w->proc = ParentProc;
+    WrappedParents()[parent] = proc;
+    SetWindowLongPtrW(parent, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ParentProc));
 }
 
 void OnLeftButtonDown(HWND bar, int x, int y)
