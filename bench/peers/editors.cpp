@@ -67,8 +67,9 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         tavro.name = "tavro";
         tavro.role = Role::Subject;
         tavro.command = {tavroBinary};
-        // File menu (Alt+F), then its Exit item; the unsaved-changes box is answered No.
-        tavro.quit = {{"", "\x1b" "f"}, {"Exit", "x"}};
+        // File menu (Alt+F) and its Exit item, typed ahead as mg's C-x C-c is: the menu
+        // takes the x as soon as it opens. The unsaved-changes box is answered No.
+        tavro.quit = {{"", "\x1b" "fx"}};
         tavro.prompts = {{"Save current changes", "n"}};
         std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
         tavro.version = commit.empty() ? std::string("commit unknown") : "commit " + commit;
