@@ -325,8 +325,8 @@ void QuitSection(std::ostream& out, const ReportInput& input)
 {
     out << "## Quit\n\nAt the end of each start-up run above, the file unmodified and the "
            "screen quiet: from writing the editor's quit keys until its process has ended "
-           "(seen through a pidfd), less the comparison's own pauses between the steps of a "
-           "quit of several steps (tavro: Alt+F, then x once Exit shows). "
+           "(seen through a pidfd). Each editor's quit keys are written at once, as a quick "
+           "typist sends them (tavro's Alt+F and x, mg's C-x C-c). "
            "An editor that does not end by its keys alone is a failed run. Milliseconds.\n\n";
     std::vector<Column> quit;
     for (size_t f = 0; f < input.files.size(); ++f) {
