@@ -67,8 +67,9 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         tavro.name = "tavro";
         tavro.role = Role::Subject;
         tavro.command = {tavroBinary};
-        // File menu (Alt+F), then its Exit item; the unsaved-changes box is answered No.
-        tavro.quit = {{"", "\x1b" "f"}, {"Exit", "x"}};
+        // File menu (Alt+F) and its Exit item, typed ahead as mg's C-x C-c is: the menu
+        // takes the x as soon as it opens. The unsaved-changes box is answered No.
+        tavro.quit = {{"", "\x1b" "fx"}};
         tavro.prompts = {{"Save current changes", "n"}};
         std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
         tavro.version = commit.empty() ? std::string("commit unknown") : "commit " + commit;
@@ -82,36 +83,38 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         std::string versionCommand;
     };
     std::vector<Known> known = {
-        {{"nano", Role::Peer, {"nano"}, "", "", {{"", "\x18"}}, {{"Save modified buffer", "n"}},
+        {{"nano", Role::Peer, {"nano"}, "", "", "", {{"", "\x18"}}, {{"Save modified buffer", "n"}},
           {}, ""},
          "nano --version | head -1"},
         // vim reads its defaults.vim when there is no vimrc, as a first-time user gets.
-        {{"vim", Role::Peer, {"vim"}, "i", "", {{"", "\x1b"}, {"", ":q!\r"}}, {}, {}, ""},
+        {{"vim", Role::Peer, {"vim"}, "i", "\x1b", "", {{"", ":q!\r"}}, {}, {}, ""},
          "vim --version | head -1"},
         // Go's runtime reads the clock with RDTSCP when the processor offers it; valgrind's
         // model of the processor offers it even where the host lacks it and then cannot run
         // it, so micro is told not to use it under valgrind.
-        {{"micro", Role::Peer, {"micro"}, "", "", {{"", "\x11"}}, {{"Save changes to", "n"}},
+        {{"micro", Role::Peer, {"micro"}, "", "", "", {{"", "\x11"}}, {{"Save changes to", "n"}},
           {"GODEBUG=cpu.rdtscp=off"}, ""},
          "micro -version | head -1"},
-        {{"mg", Role::Peer, {"mg"}, "", "", {{"", "\x18\x03"}},
+        {{"mg", Role::Peer, {"mg"}, "", "", "", {{"", "\x18\x03"}},
           {{"Save file", "n"}, {"really exit", "yes\r"}}, {}, ""},
          "echo mg $(dpkg-query -W -f='${Version}' mg) '(Debian package)'"},
         // The editors with menus and dialogs that Tavro's users would otherwise pick.
         // tilde draws its own caret and parks the terminal's cursor in the status line.
-        {{"tilde", Role::Peer, {"tilde"}, "", "C: ", {{"", "\x11"}}, {{"Save changes to", "n"}},
+        {{"tilde", Role::Peer, {"tilde"}, "", "", "C: ", {{"", "\x11"}}, {{"Save changes to", "n"}},
           {}, ""},
          "echo tilde $(dpkg-query -W -f='${Version}' tilde) '(Debian package)'"},
-        {{"mcedit", Role::Peer, {"mcedit"}, "", "", {{"", "\x1b[21~"}}, {{"Save before close", "n"}},
-          {}, ""},
+        {{"mcedit", Role::Peer, {"mcedit"}, "", "", "", {{"", "\x1b[21~"}},
+          {{"Save before close", "n"}}, {}, ""},
          "mcedit --version | head -1"},
-        {{"ne", Role::Peer, {"ne"}, "", "", {{"", "\x11"}}, {{"are you sure", "y"}}, {}, ""},
+        {{"ne", Role::Peer, {"ne"}, "", "", "", {{"", "\x11"}}, {{"are you sure", "y"}}, {}, ""},
          "echo ne $(dpkg-query -W -f='${Version}' ne) '(Debian package)'"},
-        {{"jed", Role::Peer, {"jed"}, "", "", {{"", "\x18\x03"}}, {{"Save it?", "n"}}, {}, ""},
+        {{"jed", Role::Peer, {"jed"}, "", "", "", {{"", "\x18\x03"}}, {{"Save it?", "n"}}, {}, ""},
          "echo jed $(dpkg-query -W -f='${Version}' jed) '(Debian package)'"},
-        {{"dte", Role::Peer, {"dte"}, "", "", {{"", "\x11"}}, {{"Quit without saving", "y"}}, {}, ""},
+        {{"dte", Role::Peer, {"dte"}, "", "", "", {{"", "\x11"}}, {{"Quit without saving", "y"}},
+          {}, ""},
          "dte -V | head -1"},
-        {{"head", Role::Baseline, {"head"}, "", "", {}, {}, {}, ""}, "head --version | head -1"},
+        {{"head", Role::Baseline, {"head"}, "", "", "", {}, {}, {}, ""},
+         "head --version | head -1"},
     };
     for (auto& k : known) {
         if (!OnPath(k.editor.command[0], path)) {

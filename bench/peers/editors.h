@@ -28,6 +28,7 @@ struct Editor {
     Role role = Role::Peer;
     std::vector<std::string> command;  // program and fixed arguments; the file goes last
     std::string beginTyping;           // keys that start inserting text ("i" in vim)
+    std::string endTyping;             // keys that stop it again, before quitting (Esc in vim)
     // For an editor that leaves the terminal's cursor away from its caret: the status-line
     // label before the caret's column (1-based), as in "C: 4 ". An echo is then seen when
     // the status line shows the column after the key just typed.

@@ -1,6 +1,12 @@
 // The measured runs: what is sent, what is waited for, and what is read off the screen.
 #include "measure.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/pty_terminal.h"
 
@@ -147,22 +154,44 @@ double ProcessorMs(pid_t pid)
     return ns / 1e6;
 }
 
-// Quits without saving, answering the editor's questions; kills it if it will not go.
-bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::string& error)
+// When the quit keys went out, and how long of that the comparison itself paused between
+// steps (from the editor's last output until the next keys), which is not the editor's time.
+struct QuitKeysSent {
+    Clock::time_point first;
+    Clock::duration paused{};
+};
+
+// Sends the editor's quit keys, step by step; kills it when a step's text never shows.
+bool SendQuitKeys(PtyTerminal& screen, const Editor& editor, const Limits& limits,
+                  QuitKeysSent& sent, std::string& error)
 {
-    bool first = true;
-    for (const auto& step : editor.quit) {
-        if (!first)
+    Clock::time_point previous;
+    for (size_t i = 0; i < editor.quit.size(); ++i) {
+        const QuitStep& step = editor.quit[i];
+        if (i > 0)
             screen.waitQuiet(150ms, limits.exit);
-        first = false;
         if (!step.waitFor.empty() &&
             !WaitUntil(screen, [&] { return screen.contains(step.waitFor); }, limits.exit)) {
             error = "quitting: \"" + step.waitFor + "\" never showed";
             screen.kill();
             return false;
         }
+        auto now = Clock::now();
+        if (i == 0)
+            sent.first = now;
+        else
+            sent.paused += now - std::max(previous, screen.lastOutput());
+        previous = now;
         screen.send(step.keys);
     }
+    return true;
+}
+
+// Waits until the editor has gone, answering its questions with "do not save"; kills it if
+// it will not go.
+bool AnswerUntilGone(PtyTerminal& screen, const Editor& editor, const Limits& limits,
+                     std::string& error)
+{
     std::vector<bool> answered(editor.prompts.size(), false);
     auto deadline = Clock::now() + limits.exit;
     while (!screen.waitExit(0s)) {
@@ -190,6 +219,50 @@ bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::
         }
     }
     return true;
+}
+
+// Quits without saving, answering the editor's questions; kills it if it will not go.
+bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::string& error)
+{
+    QuitKeysSent sent;
+    return SendQuitKeys(screen, editor, limits, sent, error) &&
+           AnswerUntilGone(screen, editor, limits, error);
+}
+
+// Quits an unmodified file by the editor's keys alone and times it: from the quit keys until
+// the process has ended, less the pauses between steps. The end is seen by a thread blocked
+// on a pidfd, which wakes within microseconds, while this one keeps reading the output (an
+// editor restoring the screen must not block on a full terminal). `quitMs` stays -1, with
+// `quitError` set, when the editor did not go by its keys alone; it is then quit as usual.
+bool TimedQuit(PtyTerminal& screen, const Editor& editor, const Limits& limits,
+               StartupSample& sample)
+{
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, screen.pid(), 0));
+    if (pidfd < 0) {
+        sample.quitError = std::string("no pidfd: ") + std::strerror(errno);
+        return Quit(screen, editor, limits, sample.error);
+    }
+    Clock::time_point gone;
+    // Every way out below ends the process (it quits or is killed), so the wait ends.
+    std::thread watcher([&] {
+        pollfd fd{pidfd, POLLIN, 0};
+        while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {
+        }
+        gone = Clock::now();
+    });
+    QuitKeysSent sent;
+    bool ok = SendQuitKeys(screen, editor, limits, sent, sample.error);
+    bool byKeys = ok && screen.waitExit(limits.exit).has_value();
+    if (ok && !byKeys) {
+        sample.quitError = "still running " + std::to_string(static_cast<int>(Ms(limits.exit))) +
+                           " ms after its quit keys, on the unmodified file";
+        ok = AnswerUntilGone(screen, editor, limits, sample.error);
+    }
+    watcher.join();
+    ::close(pidfd);
+    if (byKeys)
+        sample.quitMs = Ms(gone - sent.first - sent.paused);
+    return ok;
 }
 
 // The key typed as the i-th: consecutive keys always differ, so an echo is never mistaken
@@ -229,9 +302,9 @@ bool EchoShown(const PtyTerminal& screen, const Editor& editor, int i)
     return true;
 }
 
-// Types the keys one by one, each after the echo of the one before and a short silence.
-// Optionally reports each key's round trip, and the output from the first key until the
-// screen is quiet after the last.
+// Types the keys one by one, each after the echo of the one before and a short silence,
+// between the editor's keys that begin and end typing. Optionally reports each key's round
+// trip, and the output from the first key until the screen is quiet after the last.
 bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings,
               const Limits& limits, std::vector<double>* roundTrips, std::uint64_t* bytes,
               std::string& error)
@@ -258,6 +331,10 @@ bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& setting
     screen.waitQuiet(limits.quiet, limits.exit);
     if (bytes)
         *bytes = BytesOut(screen) - start;
+    if (!editor.endTyping.empty()) {
+        screen.send(editor.endTyping);
+        screen.waitQuiet(limits.quiet, limits.exit);  // a lone Esc is not read with what follows
+    }
     return true;
 }
 
@@ -305,7 +382,8 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
     if (!!screen.running())
         sample.hwmKiB = PeakResidentKiB(screen.pid());
     sample.queries = screen.queries();
-    sample.ok = Quit(screen, editor, limits, sample.error);
+    sample.ok = editor.quit.empty() ? Quit(screen, editor, limits, sample.error)
+                                    : TimedQuit(screen, editor, limits, sample);
     return sample;
 }
 

@@ -1,5 +1,6 @@
-// One measured run of one editor: start-up, typing, or an instruction count under
-// cachegrind. Each run gets a fresh folder with a copy of the file and an empty HOME.
+// One measured run of one editor: start-up (ending with its quit, timed), typing, or an
+// instruction count under cachegrind. Each run gets a fresh folder with a copy of the file
+// and an empty HOME.
 #pragma once
 
 #include "editors.h"
@@ -37,6 +38,8 @@ struct StartupSample {
     double quietMs = 0;    // launch until the last output byte before the screen fell quiet
     double cpuMs = -1;     // processor time of all its threads when the file showed; -1 if gone
     long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
+    double quitMs = -1;    // quit keys until the process was gone; -1 if it did not go by them
+    std::string quitError;  // why it did not, when it did not
     std::vector<std::string> queries;
 };
 StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const Settings& settings);

@@ -228,6 +228,8 @@ void MeasureStartups(ReportInput& input)
                 } else if (!warmUp) {
                     r.startup[f].push_back(s);
                 }
+                if (s.ok && !s.quitError.empty() && !warmUp)
+                    r.failures.push_back("quit, " + input.files[f].title + ": " + s.quitError);
             }
         }
     }

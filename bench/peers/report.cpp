@@ -321,12 +321,31 @@ void MemorySection(std::ostream& out, const ReportInput& input)
     out << '\n';
 }
 
+void QuitSection(std::ostream& out, const ReportInput& input)
+{
+    out << "## Quit\n\nAt the end of each start-up run above, the file unmodified and the "
+           "screen quiet: from writing the editor's quit keys until its process has ended "
+           "(seen through a pidfd). Each editor's quit keys are written at once, as a quick "
+           "typist sends them (tavro's Alt+F and x, mg's C-x C-c). "
+           "An editor that does not end by its keys alone is a failed run. Milliseconds.\n\n";
+    std::vector<Column> quit;
+    for (size_t f = 0; f < input.files.size(); ++f) {
+        quit.push_back({input.files[f].title,
+                        [f](const EditorResults& r) {
+                            return StartupValues(r, f, &StartupSample::quitMs);
+                        },
+                        Ms});
+    }
+    Table(out, input, quit, false);
+    out << '\n';
+}
+
 void TypingSection(std::ostream& out, const ReportInput& input)
 {
     out << "## Typing\n\n" << input.settings.keys
         << " letters typed at the start of the first line of the " << input.typingFile.title
-        << "; vim gets `i` first. One at a time: each is sent when the echo of the one before "
-           "is on the modelled screen and the output has paused for "
+        << "; vim gets `i` first (and Esc after). One at a time: each is sent when the echo of "
+           "the one before is on the modelled screen and the output has paused for "
         << input.settings.settle.count()
         << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
            "percentile within a run, then median and min–max over the runs, ms). Bytes: all "
@@ -433,6 +452,7 @@ std::string MakeReport(const ReportInput& input)
     if (input.timings) {
         StartupSections(out, input);
         MemorySection(out, input);
+        QuitSection(out, input);
         TypingSection(out, input);
     }
     if (input.instructions)

@@ -8,6 +8,7 @@
 
 #include "controls/controls.h"
 #include "display/canvas.h"
+#include "display/rect.h"
 #include "display/text_measure.h"
 #include "user/dialog.h"
 #include "user/window.h"
@@ -35,12 +36,13 @@ bool ShowsAsDefault(HWND hwnd, const Window& w)
     return IsDefaultStyle(w);
 }
 
+// Whether a mouse message's point is on the button.
 bool Inside(HWND hwnd, LPARAM lParam)
 {
     RECT r;
     GetClientRect(hwnd, &r);
     int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    return x >= 0 && y >= 0 && x < r.right && y < r.bottom;
+    return PointInRect(r, x, y);
 }
 
 void Click(HWND hwnd)
@@ -106,9 +108,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         Click(hwnd);
         return 0;
     case BM_SETSTYLE:
-        if (Window* w = FindWindowRecord(hwnd))
-            w->style = (w->style & ~DWORD(0x0F)) | DWORD(wParam & 0x0F);
-        InvalidateWindowArea(hwnd, nullptr);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~LONG_PTR(0x0F)) | LONG_PTR(wParam & 0x0F));
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

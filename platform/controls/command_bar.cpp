@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "display/canvas.h"
+#include "display/rect.h"
 #include "user/menu.h"
 #include "user/menu_bar.h"
 #include "user/menu_tracking.h"
@@ -41,8 +42,6 @@ RECT CloseRectClient(HWND bar)
     GetClientRect(bar, &client);
     return RECT{client.right - kCloseWidth, 0, client.right, kBarHeight};
 }
-
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void PaintCommandBar(HWND bar, Canvas& canvas)
 {
@@ -97,11 +96,11 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 void FollowParentWidth(HWND parent)
 {
-    Window* w = FindWindowRecord(parent);
-    if (!w || w->proc == ParentProc)
+    auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(parent, GWL_WNDPROC));
+    if (!IsWindow(parent) || proc == ParentProc)
         return;
-    WrappedParents()[parent] = w->proc;
-    w->proc = ParentProc;
+    WrappedParents()[parent] = proc;
+    SetWindowLongPtrW(parent, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ParentProc));
 }
 
 void OnLeftButtonDown(HWND bar, int x, int y)
@@ -109,7 +108,7 @@ void OnLeftButtonDown(HWND bar, int x, int y)
     CommandBarState* state = BarState(bar);
     if (!state)
         return;
-    if (state->closeButton && Inside(CloseRectClient(bar), x, y)) {
+    if (state->closeButton && PointInRect(CloseRectClient(bar), x, y)) {
         state->closePressed = true;
         SetCapture(bar);
         InvalidateWindowArea(bar, nullptr);
@@ -131,7 +130,7 @@ void OnLeftButtonUp(HWND bar, int x, int y)
     ReleaseCapture();
     InvalidateWindowArea(bar, nullptr);
     // Posted, not sent: closing may destroy this bar with its parent.
-    if (Inside(CloseRectClient(bar), x, y))
+    if (PointInRect(CloseRectClient(bar), x, y))
         PostMessageW(GetParent(bar), WM_CLOSE, 0, 0);
 }
 
@@ -151,7 +150,7 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOUSEMOVE:
         // While the close button is held, it looks pressed only with the pointer on it.
         if (CommandBarState* state = BarState(bar); state && GetCapture() == bar && state->closeButton) {
-            state->closePressed = Inside(CloseRectClient(bar), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            state->closePressed = PointInRect(CloseRectClient(bar), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             InvalidateWindowArea(bar, nullptr);
         }
         return 0;

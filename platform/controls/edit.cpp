@@ -245,8 +245,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCTW* cs)
         state->setText(cs->lpszName);
     SetWindowState(hwnd, std::move(state));
     // The control holds the text; the window record keeps no second copy.
-    if (Window* w = FindWindowRecord(hwnd))
-        w->text.clear();
+    StoreWindowText(hwnd, u"");
     return 0;
 }
 

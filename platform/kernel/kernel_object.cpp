@@ -2,22 +2,18 @@
 #include "kernel/kernel_object.h"
 
 #include <cerrno>
-#include <unordered_map>
+
+#include "kernel/handle_table.h"
 
 namespace platform {
 
 namespace {
 
-struct HandleTable {
-    // Handle values climb by 4 from 0x1000 and are never reused; they can never equal
-    // NULL or INVALID_HANDLE_VALUE.
-    uintptr_t next = 0x1000;
-    std::unordered_map<uintptr_t, std::unique_ptr<FileObject>> files;
-};
+using FileTable = HandleTable<FileObject, HANDLE, HandleKind::Kernel>;
 
-HandleTable& Table()
+FileTable& Files()
 {
-    static HandleTable table;
+    static FileTable table;
     return table;
 }
 
@@ -27,34 +23,22 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 
 HANDLE InsertFileObject(std::unique_ptr<FileObject> object)
 {
-    HandleTable& table = Table();
-    uintptr_t value = table.next;
-    table.next += 4;
-    table.files.emplace(value, std::move(object));
-    return reinterpret_cast<HANDLE>(value);
+    return Files().Insert(std::move(object));
 }
 
 FileObject* FindFileObject(HANDLE handle)
 {
-    HandleTable& table = Table();
-    auto it = table.files.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == table.files.end()) {
+    FileObject* object = Files().Find(handle);
+    if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second.get();
+    return object;
 }
 
 std::unique_ptr<FileObject> TakeFileObject(HANDLE handle)
 {
-    HandleTable& table = Table();
-    auto it = table.files.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == table.files.end()) {
+    std::unique_ptr<FileObject> object = Files().Take(handle);
+    if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    std::unique_ptr<FileObject> object = std::move(it->second);
-    table.files.erase(it);
     return object;
 }
 

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "display/input_event.h"
+#include "kernel/handle_table.h"
 #include "user/resource_formats.h"
 #include "user/resources.h"
 #include "user/window.h"
@@ -13,13 +15,10 @@
 namespace platform {
 namespace {
 
-constexpr uintptr_t kAccelHandleTag = uintptr_t(0x41) << 24;
-
 struct AcceleratorTables {
-    std::map<uintptr_t, std::vector<ACCEL>> tables;
+    HandleTable<std::vector<ACCEL>, HACCEL, HandleKind::Accelerators> tables;
     // Loading the same resource again gives the same handle, as it does on the original.
     std::map<const BYTE*, HACCEL> loaded;
-    uintptr_t nextSerial = 1;
 };
 
 AcceleratorTables& Tables()
@@ -30,12 +29,12 @@ AcceleratorTables& Tables()
 
 const std::vector<ACCEL>* FindTable(HACCEL handle)
 {
-    auto& tables = Tables().tables;
-    auto it = tables.find(reinterpret_cast<uintptr_t>(handle));
-    return it == tables.end() ? nullptr : &it->second;
+    return Tables().tables.Find(handle);
 }
 
 }  // namespace
+
+void ForgetAcceleratorTables() { Tables() = {}; }
 
 std::optional<WORD> MatchAccelerator(std::span<const ACCEL> table, UINT message, WPARAM wParam, uint8_t mods)
 {
@@ -70,9 +69,7 @@ HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR name)
     auto entries = ParseAcceleratorTable(bytes);
     if (!entries)
         return nullptr;
-    uintptr_t bits = kAccelHandleTag | (t.nextSerial++ & 0x00FFFFFF);
-    t.tables[bits] = std::move(*entries);
-    auto handle = reinterpret_cast<HACCEL>(bits);
+    HACCEL handle = t.tables.Insert(std::make_unique<std::vector<ACCEL>>(std::move(*entries)));
     t.loaded[bytes.data()] = handle;
     return handle;
 }

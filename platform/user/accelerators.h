@@ -17,4 +17,7 @@ namespace platform {
 // Shift, Ctrl and Alt flags. The first matching entry wins.
 std::optional<WORD> MatchAccelerator(std::span<const ACCEL> table, UINT message, WPARAM wParam, uint8_t mods);
 
+// Drops every loaded table (tests run many programs; see ResetWindowManager).
+void ForgetAcceleratorTables();
+
 }  // namespace platform

@@ -241,10 +241,7 @@ std::optional<INT_PTR> RunDialogBox(HWND dialog, LPARAM initParam)
     // A box raised while its owner is still being created (a start-up file that cannot be
     // read) first gives the owner the WM_SIZE it would get once created, so that the box
     // stands over the laid-out window rather than over a bar and an empty screen.
-    if (Window* o = FindWindowRecord(owner); o && o->creating) {
-        o->creating = false;
-        SendMessageW(owner, WM_SIZE, SIZE_RESTORED, MAKELPARAM(o->rect.right - o->rect.left, o->rect.bottom - o->rect.top));
-    }
+    SendFirstSize(owner);
 
     std::optional<INT_PTR> result;
     {

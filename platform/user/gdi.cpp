@@ -1,15 +1,19 @@
 // Fonts and stock objects. A terminal has one font; a font handle remembers what was
 // asked for so that WM_GETFONT can hand it back.
-#include <windows.h>
+#include "user/gdi.h"
 
 #include <memory>
-#include <vector>
 
+#include "kernel/handle_table.h"
+
+namespace platform {
 namespace {
 
-std::vector<std::unique_ptr<LOGFONTW>>& Fonts()
+using FontTable = HandleTable<LOGFONTW, HFONT, HandleKind::Font>;
+
+FontTable& Fonts()
 {
-    static std::vector<std::unique_ptr<LOGFONTW>> fonts;
+    static FontTable fonts;
     return fonts;
 }
 
@@ -21,12 +25,17 @@ StockObject g_stock[SYSTEM_FONT + 1];
 
 }  // namespace
 
+void ForgetFonts() { Fonts() = {}; }
+
+}  // namespace platform
+
+using namespace platform;
+
 HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
     if (!font)
         return nullptr;
-    Fonts().push_back(std::make_unique<LOGFONTW>(*font));
-    return reinterpret_cast<HFONT>(Fonts().back().get());
+    return Fonts().Insert(std::make_unique<LOGFONTW>(*font));
 }
 
 HGDIOBJ GetStockObject(int i)
@@ -38,12 +47,6 @@ HGDIOBJ GetStockObject(int i)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    auto& fonts = Fonts();
-    for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-        if (it->get() == object) {
-            fonts.erase(it);
-            return TRUE;
-        }
-    }
-    return object != nullptr;
+    // Deleting a stock object, or anything else that is not a font, succeeds and does nothing.
+    return Fonts().Take(static_cast<HFONT>(object)) || object != nullptr;
 }

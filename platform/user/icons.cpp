@@ -3,20 +3,19 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "display/glyphs.h"
+#include "kernel/handle_table.h"
 #include "user/resources.h"
 
 namespace platform {
 namespace {
 
-constexpr uintptr_t kIconHandleTag = uintptr_t(0x49) << 24;
-
 struct IconTable {
-    std::map<uintptr_t, std::vector<IconImage>> icons;
+    HandleTable<std::vector<IconImage>, HICON, HandleKind::Icon> icons;
     std::map<const BYTE*, HICON> loaded;  // the same group loads as the same handle
-    uintptr_t nextSerial = 1;
 };
 
 IconTable& Icons()
@@ -27,9 +26,7 @@ IconTable& Icons()
 
 const std::vector<IconImage>* FindIcon(HICON icon)
 {
-    auto& icons = Icons().icons;
-    auto it = icons.find(reinterpret_cast<uintptr_t>(icon));
-    return it == icons.end() ? nullptr : &it->second;
+    return Icons().icons.Find(icon);
 }
 
 // The picture drawn at either size: the 16-pixel image where there is one.
@@ -77,6 +74,8 @@ char32_t CellGlyph(const IconImage& image, int px, int py, IconSize size, bool u
 }
 
 }  // namespace
+
+void ForgetIcons() { Icons() = {}; }
 
 const IconImage* FindIconImage(HICON icon, int preferredSize)
 {
@@ -145,9 +144,7 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name)
     }
     if (images.empty())
         return nullptr;
-    uintptr_t bits = kIconHandleTag | (table.nextSerial++ & 0x00FFFFFF);
-    table.icons[bits] = std::move(images);
-    auto handle = reinterpret_cast<HICON>(bits);
+    HICON handle = table.icons.Insert(std::make_unique<std::vector<IconImage>>(std::move(images)));
     table.loaded[group.data()] = handle;
     return handle;
 }

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Drops every loaded icon (tests run many programs; see ResetWindowManager).
+void ForgetIcons();
+
 // The image of a loaded icon whose width is closest to preferredSize (the smaller one on a
 // tie), or nullptr for an invalid handle.
 const IconImage* FindIconImage(HICON icon, int preferredSize);

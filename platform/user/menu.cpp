@@ -2,37 +2,21 @@
 #include "user/menu.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
+#include "kernel/handle_table.h"
 #include "user/resources.h"
 #include "user/window.h"
 
 namespace platform {
 namespace {
 
-// Handles are a tag and a serial number that is never reused, so a destroyed menu's
-// handle stays invalid for good.
-constexpr uintptr_t kMenuHandleTag = uintptr_t(0x4D) << 24;
-constexpr uintptr_t kMenuSerialMask = 0x00FFFFFF;
-
-struct MenuTable {
-    std::map<uintptr_t, std::unique_ptr<Menu>> menus;
-    uintptr_t nextSerial = 1;
-};
+using MenuTable = HandleTable<Menu, HMENU, HandleKind::Menu>;
 
 MenuTable& Menus()
 {
     static MenuTable table;
     return table;
-}
-
-HMENU NewMenu()
-{
-    MenuTable& table = Menus();
-    uintptr_t bits = kMenuHandleTag | (table.nextSerial++ & kMenuSerialMask);
-    table.menus[bits] = std::make_unique<Menu>();
-    return reinterpret_cast<HMENU>(bits);
 }
 
 // The item addressed by command id (searching submenus, depth first) or by position.
@@ -60,13 +44,14 @@ constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED;
 
 Menu* FindMenu(HMENU menu)
 {
-    auto it = Menus().menus.find(reinterpret_cast<uintptr_t>(menu));
-    return it == Menus().menus.end() ? nullptr : it->second.get();
+    return Menus().Find(menu);
 }
+
+void ForgetMenus() { Menus() = {}; }
 
 HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items)
 {
-    HMENU handle = NewMenu();
+    HMENU handle = Menus().Insert(std::make_unique<Menu>());
     std::vector<MenuItem> built;
     for (const MenuTemplateItem& t : items) {
         MenuItem item;
@@ -172,12 +157,9 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int cchMax, UINT flags)
 
 BOOL DestroyMenu(HMENU menu)
 {
-    auto& menus = Menus().menus;
-    auto found = menus.find(reinterpret_cast<uintptr_t>(menu));
-    if (found == menus.end())
+    std::unique_ptr<Menu> owned = Menus().Take(menu);
+    if (!owned)
         return FALSE;
-    std::unique_ptr<Menu> owned = std::move(found->second);
-    menus.erase(found);
     for (const MenuItem& it : owned->items)
         if (it.submenu)
             DestroyMenu(it.submenu);

@@ -34,6 +34,9 @@ struct Menu {
 // The menu a handle names, or nullptr for a destroyed or invalid handle.
 Menu* FindMenu(HMENU menu);
 
+// Destroys every menu (tests run many programs; see ResetWindowManager).
+void ForgetMenus();
+
 // Builds a menu (and its submenus) from a parsed template. Never fails.
 HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items);
 

@@ -39,7 +39,6 @@ public:
 };
 
 struct Window {
-    HWND handle = nullptr;
     std::u16string className;
     WNDPROC proc = nullptr;
     PaintFn paint = nullptr;
@@ -66,8 +65,17 @@ struct Window {
 // Registers one of the platform's own classes ("edit", "static", ...) with its painter.
 void RegisterPlatformClass(std::u16string_view name, WNDPROC proc, PaintFn paint, UINT style = 0);
 
-// The window a handle names, or nullptr for a stale or invalid handle.
+// The window a handle names, or nullptr for a stale or invalid handle. Its fields are for
+// reading: a window changes through the API or the setters below, which mark what it
+// draws for composing again.
 Window* FindWindowRecord(HWND hwnd);
+
+// Gives a window still inside its WM_CREATE the WM_SIZE it would get once created (a box
+// raised then lays out over it); nothing for a window sized already.
+void SendFirstSize(HWND hwnd);
+// Stores the text the window record keeps, as WM_SETTEXT does in DefWindowProcW, without
+// sending anything: for a control that keeps its text itself.
+void StoreWindowText(HWND hwnd, std::u16string_view text);
 
 void SetWindowState(HWND hwnd, std::unique_ptr<WindowState> state);
 WindowState* GetWindowStateRaw(HWND hwnd);
@@ -131,8 +139,9 @@ bool HungUp();
 // The instance handle start-up passes to WinMain.
 HINSTANCE ProgramInstance();
 
-// Forgets every window, the classes the program registered, queued messages and focus
-// (tests run many programs); the platform's own classes stay.
+// Puts the window manager back as it was at start-up (tests run many programs): forgets
+// every window, the classes the program registered, queued messages, focus, every menu,
+// accelerator table, icon and font, and the clipboard; the platform's own classes stay.
 void ResetWindowManager();
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The window manager's process-wide state, shared by window.cpp, message_loop.cpp and
-// compositor.cpp only. Everything else goes through window.h or the API.
+// The window manager's process-wide state, shared by the window*.cpp files, message_loop.cpp
+// and compositor.cpp only. Everything else goes through window.h or the API.
 #pragma once
 
 #include <chrono>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "display/cell.h"
+#include "display/input_event.h"
 #include "display/ring_queue.h"
+#include "kernel/handle_table.h"
 #include "user/dirty_rows.h"
 #include "user/window.h"
 
@@ -29,9 +31,11 @@ struct LastClick {
     MouseButton button = MouseButton::None;
 };
 
+// Everything the window manager keeps between calls. ResetWindowManager gives it a fresh
+// value (keeping only the platform's own classes), so a field added here is reset with the
+// rest.
 struct WindowManager {
-    std::vector<std::unique_ptr<Window>> slots;  // index + 1 is the low part of an HWND
-    uintptr_t generation = 0;
+    HandleTable<Window, HWND, HandleKind::Window> windows;
     std::vector<HWND> topLevel;  // z-order, last on top
     std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
 
@@ -58,5 +62,19 @@ struct WindowManager {
 };
 
 WindowManager& WM();
+
+// Shared by the window*.cpp files.
+
+// The class registered under a name (compared without regard to case), or nullptr (also for
+// a null name).
+const WindowClassInfo* FindWindowClass(LPCWSTR name);
+
+// Where hwnd's client rectangle `rect` (nullptr: all of it) shows on screen: clipped by the
+// window and every ancestor; empty when an ancestor is hidden. A hidden hwnd itself shows
+// nothing, or with WhenHidden::Area the area it would show in.
+enum class WhenHidden { Nothing, Area };
+RECT ShownArea(HWND hwnd, const RECT* rect, WhenHidden whenHidden);
+// Marks a screen area (from ShownArea) as needing composition.
+void InvalidateShown(const RECT& area);
 
 }  // namespace platform

@@ -47,7 +47,6 @@
 #include "startup/builtin_classes.h"
 #include "support/keys.h"
 #include "support/program_session.h"
-#include "user/clipboard.h"
 #include "user/window.h"
 
 using namespace platform;
@@ -561,11 +560,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Scratch& scratch = TheScratch();
     scratch.reset();
 
-    ResetWindowManager();
-    RegisterBuiltinClasses();
-    SetCompositionCheck(true);
-    ClearClipboard();
-    tavro_test::ResetApplicationState();
+    tavro_test::StartFreshProgram();
     // The open dialog starts where a previous Open would have left it: in the scratch folder.
     std::u16string folder = FromHostBytes(scratch.folder().string());
     Check(folder.size() < MAX_PATH, "the scratch folder's path is too long");

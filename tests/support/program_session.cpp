@@ -8,7 +8,6 @@
 
 #include "display/display.h"
 #include "display/unicode.h"
-#include "user/clipboard.h"
 #include "user/window.h"
 
 namespace tavro_test {
@@ -42,11 +41,8 @@ ProgramSession::~ProgramSession()
 
 void ProgramSession::start(std::u16string commandLine, Entry entry)
 {
-    ResetWindowManager();
     // Every frame is also composed in full and compared (see settle).
-    SetCompositionCheck(true);
-    ClearClipboard();
-    ResetApplicationState();
+    StartFreshProgram();
     SetDisplay(&display_);
     display_.onIdle = [this] { programIdle(); };
     commandLine_ = std::move(commandLine);

@@ -84,5 +84,9 @@ private:
 // Resets the program's process-wide records between runs in one test process (each
 // real run is a fresh process). Defined in app_reset.cpp.
 void ResetApplicationState();
+// Starts a whole-program run from scratch: the platform's state (ResetWindowManager, the
+// built-in classes) and the program's records as at start-up, and every frame checked
+// against a full composition. Defined in app_reset.cpp.
+void StartFreshProgram();
 
 }  // namespace tavro_test

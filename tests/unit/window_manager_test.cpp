@@ -9,6 +9,9 @@
 #include <windows.h>
 
 #include "support/program_session.h"
+#include "user/clipboard.h"
+#include "user/icons.h"
+#include "user/menu.h"
 #include "user/window.h"
 
 using namespace platform;
@@ -188,6 +191,40 @@ TEST_F(WindowManagerTest, StaleHandlesFindNothing)
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(GetWindowTextLengthW(first), 0);
     EXPECT_FALSE(MoveWindow(first, 0, 0, 1, 1, TRUE));
+}
+
+// Each test process runs many programs: none may find what the one before left behind.
+TEST_F(WindowManagerTest, TheResetForgetsWhatTheLastProgramLeft)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Leftover";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, u"Leftover", nullptr, 0, 0, 0, 10, 5, nullptr, nullptr, ProgramInstance(), nullptr);
+    HMENU menu = LoadMenuW(nullptr, u"Tavro");
+    HACCEL accelerators = LoadAcceleratorsW(nullptr, u"Tavro");
+    HICON icon = LoadIconW(nullptr, u"Tavro");
+    SetClipboardText(u"text");
+    ASSERT_TRUE(window && menu && accelerators && icon);
+
+    ResetWindowManager();
+
+    struct Row {
+        const char* what;
+        bool found;
+    };
+    const Row rows[] = {
+        {"the window", IsWindow(window) != FALSE},
+        {"the window class", CreateWindowExW(0, u"Leftover", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr,
+                                             ProgramInstance(), nullptr) != nullptr},
+        {"the menu", FindMenu(menu) != nullptr},
+        {"the accelerator table", CopyAcceleratorTableW(accelerators, nullptr, 0) != 0},
+        {"the icon", FindIconImage(icon, 16) != nullptr},
+        {"the clipboard's text", ClipboardText() != nullptr},
+    };
+    for (const Row& row : rows)
+        EXPECT_FALSE(row.found) << row.what;
+    ResetWindowManager();
 }
 
 }  // namespace
