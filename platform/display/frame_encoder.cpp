@@ -197,6 +197,8 @@ constexpr int kEraseRunMin = 10;
 // feeds: worth it only when it saves more cells than that. Fewer rows than this are not
 // worth looking at.
 constexpr int kScrollCost = 16;
+// Saving the cursor (ESC 7) where it passes the caret and restoring it (ESC 8) at the end.
+constexpr int kSaveRestoreCost = 4;
 constexpr int kScrollMinRows = 3;
 // Rows of a band looked up among the rows shown, and the shifts then counted cell by cell,
 // at the most.
@@ -241,6 +243,9 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
     bool followsShown = valid_ && frame.serial != 0 && frame.serial == shownSerial_ + 1;
     shownSerial_ = frame.serial;
     screenCleared_ = false;
+    caretTarget_ = frame.caret;
+    caretVisible_ = frame.caret.visible && frame.contains(frame.caret.x, frame.caret.y);
+    caretMark_.reset();
     if (!valid_ || shown_.width() != frame.width() || shown_.height() != frame.height()) {
         followsShown = false;
         screenCleared_ = true;  // nothing on it to move sideways
@@ -431,9 +436,14 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
             return;
         }
         if (changed && c == kBlankCell) {
-            int run = 1;
-            while (x + run < blankFrom && want[x + run] == kBlankCell)
+            // The run of blanks up to its last changed cell: blanks after that are shown already.
+            int run = 1, end = 1;
+            while (x + run < blankFrom && want[x + run] == kBlankCell) {
                 ++run;
+                if (!(have[x + run - 1] == kBlankCell))
+                    end = run;
+            }
+            run = end;
             if (run > kEraseRunMin) {
                 // Blanks before a cell that stays (the scroll bar): erased without a move.
                 moveTo(frame, x, y, out);
@@ -553,75 +563,86 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
         cursor_.known = false;
         cursor_.rowKnown = true;
     }
+    noteCaretReached(out);
+}
+
+void FrameEncoder::noteCaretReached(const std::string& out)
+{
+    if (cursor_.known && caretVisible_ && cursor_.x == caretTarget_.x && cursor_.y == caretTarget_.y)
+        caretMark_ = CaretMark{out.size(), sgr_, sgrKnown_};
+}
+
+FrameEncoder::Move FrameEncoder::planMove(const CellScreen& frame, int x, int y) const
+{
+    // The shortest way there, measured before anything is written.
+    Move move{Move::How::Position, PositionLength(x, y)};
+    int dx = x - cursor_.x;
+    int dy = y - cursor_.y;
+    auto consider = [&](Move::How h, int c) {
+        if (c < move.cost)
+            move = Move{h, c};
+    };
+    if ((cursor_.known || cursor_.rowKnown) && dy == 0) {
+        consider(Move::How::Column, ColumnLength(x));
+        if (x == 0)
+            consider(Move::How::Return, 1);
+    }
+    // A carriage return finds the first column from anywhere in a known row.
+    if (!cursor_.known && cursor_.rowKnown && x == 0 && dy > 0)
+        consider(Move::How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
+    if (cursor_.known) {
+        if (dy == 0) {
+            if (dx > 0) {
+                consider(Move::How::Right, MoveLength(dx));
+                // Rewriting a few unchanged cells can be shorter than a move.
+                if (dx <= 4 && sgrKnown_ && dx <= move.cost) {
+                    bool plain = true;
+                    for (int i = cursor_.x; i < x && plain; ++i) {
+                        const Cell& c = frame.at(i, y);
+                        plain = PlainAscii(c) && c.style == sgr_;
+                    }
+                    if (plain)
+                        move = Move{Move::How::Rewrite, dx};
+                }
+            } else if (x == 0) {
+                consider(Move::How::Return, 1);
+            } else {
+                consider(Move::How::Left, MoveLength(-dx));
+            }
+        } else if (dx == 0) {
+            if (dy == 1)
+                consider(Move::How::LineFeed, 1);
+            else if (dy > 0)
+                consider(Move::How::Down, MoveLength(dy));
+            else
+                consider(Move::How::Up, MoveLength(-dy));
+        } else if (x == 0 && dy > 0) {
+            consider(Move::How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
+        }
+    }
+    return move;
 }
 
 void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& out)
 {
     if (cursor_.known && cursor_.x == x && cursor_.y == y)
         return;
-    // The shortest way there, measured before anything is written.
-    enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
-    How how = How::Position;
-    int cost = PositionLength(x, y);
     int dx = x - cursor_.x;
     int dy = y - cursor_.y;
-    auto consider = [&](How h, int c) {
-        if (c < cost) {
-            how = h;
-            cost = c;
-        }
-    };
-    if ((cursor_.known || cursor_.rowKnown) && dy == 0) {
-        consider(How::Column, ColumnLength(x));
-        if (x == 0)
-            consider(How::Return, 1);
-    }
-    if (cursor_.known) {
-        if (dy == 0) {
-            if (dx > 0) {
-                consider(How::Right, MoveLength(dx));
-                // Rewriting a few unchanged cells can be shorter than a move.
-                if (dx <= 4 && sgrKnown_ && dx <= cost) {
-                    bool plain = true;
-                    for (int i = cursor_.x; i < x && plain; ++i) {
-                        const Cell& c = frame.at(i, y);
-                        plain = PlainAscii(c) && c.style == sgr_;
-                    }
-                    if (plain) {
-                        how = How::Rewrite;
-                        cost = dx;
-                    }
-                }
-            } else if (x == 0) {
-                consider(How::Return, 1);
-            } else {
-                consider(How::Left, MoveLength(-dx));
-            }
-        } else if (dx == 0) {
-            if (dy == 1)
-                consider(How::LineFeed, 1);
-            else if (dy > 0)
-                consider(How::Down, MoveLength(dy));
-            else
-                consider(How::Up, MoveLength(-dy));
-        } else if (x == 0 && dy > 0) {
-            consider(How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
-        }
-    }
-    switch (how) {
-    case How::Position: AppendPosition(out, x, y); break;
-    case How::Column: AppendMove(out, x + 1, 'G'); break;
-    case How::Right: AppendMove(out, dx, 'C'); break;
-    case How::Rewrite:
+    switch (planMove(frame, x, y).how) {
+    case Move::How::Position: AppendPosition(out, x, y); break;
+    case Move::How::Column: AppendMove(out, x + 1, 'G'); break;
+    case Move::How::Right: AppendMove(out, dx, 'C'); break;
+    case Move::How::Rewrite:
         for (int i = cursor_.x; i < x; ++i)
             out += char(frame.at(i, y).ch);
         break;
-    case How::Return: out += '\r'; break;
-    case How::Left: AppendMove(out, -dx, 'D'); break;
-    case How::LineFeed: out += '\n'; break;
-    case How::Down: AppendMove(out, dy, 'B'); break;
-    case How::Up: AppendMove(out, -dy, 'A'); break;
-    case How::ReturnDown:
+    case Move::How::Return: out += '\r'; break;
+    case Move::How::Left: AppendMove(out, -dx, 'D'); break;
+    case Move::How::LineFeed: out += '\n'; break;
+    case Move::How::Down: AppendMove(out, dy, 'B'); break;
+    case Move::How::Up: AppendMove(out, -dy, 'A'); break;
+    case Move::How::ReturnDown:
         out += '\r';
         if (dy == 1)
             out += '\n';
@@ -630,6 +651,7 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
         break;
     }
     cursor_ = Cursor{x, y, true};
+    noteCaretReached(out);
 }
 
 void FrameEncoder::setStyle(Style style, std::string& out)
@@ -659,7 +681,19 @@ void FrameEncoder::setStyle(Style style, std::string& out)
 void FrameEncoder::placeCaret(const CaretPos& caret, const CellScreen& frame, std::string& out)
 {
     if (caret.visible && frame.contains(caret.x, caret.y)) {
-        moveTo(frame, caret.x, caret.y, out);
+        bool there = cursor_.known && cursor_.x == caret.x && cursor_.y == caret.y;
+        if (!there && caretMark_ && planMove(frame, caret.x, caret.y).cost > kSaveRestoreCost) {
+            // The cursor stood on the caret earlier in this frame (just after a typed letter):
+            // saved there (DECSC) and restored now (DECRC), it comes back in four bytes, with
+            // the attributes it had then.
+            out.insert(caretMark_->offset, "\x1b" "7");
+            out += "\x1b" "8";
+            cursor_ = Cursor{caret.x, caret.y, true};
+            sgr_ = caretMark_->sgr;
+            sgrKnown_ = caretMark_->sgrKnown;
+        } else {
+            moveTo(frame, caret.x, caret.y, out);
+        }
         if (cursorShown_ != 1)
             out += "\x1b[?25h";
         cursorShown_ = 1;

@@ -24,6 +24,7 @@
 // so whatever a frame holds, the only control sequences sent are the encoder's own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,16 @@ private:
     // it did.
     bool scrollBand(const CellScreen& frame, int top, int bottom, std::string& out);
     void writeCell(const CellScreen& frame, int x, int y, int span, std::string& out);
+    struct Move {
+        enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
+        How how;
+        int cost;  // bytes
+    };
+    // The shortest way from the cursor to (x, y); moveTo takes it.
+    Move planMove(const CellScreen& frame, int x, int y) const;
     void moveTo(const CellScreen& frame, int x, int y, std::string& out);
+    // Remembers where in `out` the cursor stands on the caret, should it be needed back there.
+    void noteCaretReached(const std::string& out);
     void setStyle(Style style, std::string& out);
     void placeCaret(const CaretPos& caret, const CellScreen& frame, std::string& out);
 
@@ -90,6 +100,17 @@ private:
     Style sgr_;
     bool sgrKnown_ = false;
     int cursorShown_ = -1;  // the terminal cursor: 1 shown, 0 hidden, -1 not known
+    // The caret of the frame being encoded, and the last point in its bytes where the cursor
+    // stood on it, with the attributes then in force: a save of the cursor there brings it
+    // back at the end more cheaply than a move.
+    struct CaretMark {
+        size_t offset;
+        Style sgr;
+        bool sgrKnown;
+    };
+    CaretPos caretTarget_;
+    bool caretVisible_ = false;
+    std::optional<CaretMark> caretMark_;
 };
 
 }  // namespace platform

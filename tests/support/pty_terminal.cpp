@@ -190,13 +190,14 @@ std::string ForeignControl(std::string_view out)
     for (size_t i = 0; i < out.size();) {
         unsigned char b = static_cast<unsigned char>(out[i]);
         if (b == 0x1B) {
-            // Reverse index (scrolls a region down); application and numeric keypad.
-            if (i + 1 < out.size() && (out[i + 1] == 'M' || out[i + 1] == '=' || out[i + 1] == '>')) {
+            // Reverse index (scrolls a region down); application and numeric keypad; saving
+            // and restoring the cursor.
+            if (i + 1 < out.size() && std::strchr("M=>78", out[i + 1]) != nullptr && out[i + 1] != '\0') {
                 i += 2;
                 continue;
             }
             if (i + 1 >= out.size() || out[i + 1] != '[')
-                return at("an ESC sequence other than CSI, reverse index or keypad mode", i);
+                return at("an ESC sequence other than CSI, reverse index, keypad mode or cursor save", i);
             size_t j = i + 2;
             bool privateMode = j < out.size() && out[j] == '?';
             if (privateMode)
