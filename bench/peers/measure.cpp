@@ -302,11 +302,18 @@ bool EchoShown(const PtyTerminal& screen, const Editor& editor, int i)
     return true;
 }
 
+// Output counted from the first typed key: until key FirstKeys() has echoed and settled,
+// and until the screen is quiet after the last.
+struct TypedBytes {
+    std::uint64_t first = 0;
+    std::uint64_t all = 0;
+};
+
 // Types the keys one by one, each after the echo of the one before and a short silence,
 // between the editor's keys that begin and end typing. Optionally reports each key's round
-// trip, and the output from the first key until the screen is quiet after the last.
+// trip, and the output counted from the first key.
 bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings,
-              const Limits& limits, std::vector<double>* roundTrips, std::uint64_t* bytes,
+              const Limits& limits, std::vector<double>* roundTrips, TypedBytes* bytes,
               std::string& error)
 {
     if (!editor.beginTyping.empty()) {
@@ -327,10 +334,14 @@ bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& setting
         if (roundTrips)
             roundTrips->push_back(Ms(*echoed - sent));
         screen.waitQuiet(limits.settle, limits.exit);
+        // Read after the settle, just before the next key goes out, so that the early
+        // figure is the same count as the whole one, stopped sooner.
+        if (bytes && i + 1 == FirstKeys(settings))
+            bytes->first = BytesOut(screen) - start;
     }
     screen.waitQuiet(limits.quiet, limits.exit);
     if (bytes)
-        *bytes = BytesOut(screen) - start;
+        bytes->all = BytesOut(screen) - start;
     if (!editor.endTyping.empty()) {
         screen.send(editor.endTyping);
         screen.waitQuiet(limits.quiet, limits.exit);  // a lone Esc is not read with what follows
@@ -399,10 +410,11 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
         return sample;
     }
     screen.waitQuiet(limits.quiet, 5s);
-    std::uint64_t bytes = 0;
+    TypedBytes bytes;
     if (!TypeKeys(screen, editor, settings, limits, &sample.roundTripMs, &bytes, sample.error))
         return sample;
-    sample.bytesPerKey = static_cast<double>(bytes) / settings.keys;
+    sample.bytesPerKey = static_cast<double>(bytes.all) / settings.keys;
+    sample.bytesPerFirstKey = static_cast<double>(bytes.first) / FirstKeys(settings);
     sample.ok = Quit(screen, editor, limits, sample.error);
     return sample;
 }

@@ -5,6 +5,7 @@
 
 #include "editors.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ struct Settings {
     std::chrono::milliseconds quiet{200};  // no output this long: the screen is quiet
     std::chrono::milliseconds settle{10};  // between typed keys, after the echo
     int keys = 200;
+    int firstKeys = 60;  // the early bytes figure: keys 1..FirstKeys(settings)
     std::chrono::seconds idle{10};
 };
 
@@ -44,11 +46,19 @@ struct StartupSample {
 };
 StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const Settings& settings);
 
+// The keys the early bytes figure covers: all of them when fewer are typed.
+inline int FirstKeys(const Settings& settings)
+{
+    return std::min(settings.keys, settings.firstKeys);
+}
+
 struct TypingSample {
     bool ok = false;
     std::string error;
     std::vector<double> roundTripMs;  // one per key: sent until its echo is on screen
-    double bytesPerKey = 0;
+    double bytesPerKey = 0;       // from the first key until quiet after the last, over the keys
+    double bytesPerFirstKey = 0;  // from the first key until key FirstKeys() has echoed and
+                                  // settled (when the next is sent), over FirstKeys()
 };
 TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Settings& settings);
 

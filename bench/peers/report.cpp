@@ -342,14 +342,27 @@ void QuitSection(std::ostream& out, const ReportInput& input)
 
 void TypingSection(std::ostream& out, const ReportInput& input)
 {
-    out << "## Typing\n\n" << input.settings.keys
+    int keys = input.settings.keys;
+    int first = FirstKeys(input.settings);
+    std::string firstRange = "keys 1–" + std::to_string(first);
+    out << "## Typing\n\n" << keys
         << " letters typed at the start of the first line of the " << input.typingFile.title
         << "; vim gets `i` first (and Esc after). One at a time: each is sent when the echo of "
            "the one before is on the modelled screen and the output has paused for "
         << input.settings.settle.count()
         << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
-           "percentile within a run, then median and min–max over the runs, ms). Bytes: all "
-           "output while typing, divided by the keys.\n\n";
+           "percentile within a run, then median and min–max over the runs, ms). Bytes per "
+           "key, all " << keys << ": the output to the terminal from the first key until the "
+           "screen is quiet after the last, divided by " << keys << ". Bytes per key, "
+        << firstRange << ": the output from the first key until key " << first
+        << " has echoed and the output has paused after it";
+    if (first < keys)
+        out << " (when key " << first + 1 << " is sent)";
+    else if (keys < input.settings.firstKeys)
+        out << " (the last key: fewer than " << input.settings.firstKeys << " were typed)";
+    else
+        out << " (the last key)";
+    out << ", divided by " << first << ".\n\n";
     auto roundTrips = [](double p) {
         return [p](const EditorResults& r) {
             std::vector<double> v;
@@ -358,17 +371,20 @@ void TypingSection(std::ostream& out, const ReportInput& input)
             return v;
         };
     };
+    auto perRun = [](double TypingSample::*field) {
+        return [field](const EditorResults& r) {
+            std::vector<double> v;
+            for (const auto& t : r.typing)
+                v.push_back(t.*field);
+            return v;
+        };
+    };
     Table(out, input,
           {{"round trip", roundTrips(50), Ms},
            {"p90", roundTrips(90), Ms},
-           {"bytes per key",
-            [](const EditorResults& r) {
-                std::vector<double> v;
-                for (const auto& t : r.typing)
-                    v.push_back(t.bytesPerKey);
-                return v;
-            },
-            Bytes}},
+           {"bytes per key, all " + std::to_string(keys), perRun(&TypingSample::bytesPerKey),
+            Bytes},
+           {"bytes per key, " + firstRange, perRun(&TypingSample::bytesPerFirstKey), Bytes}},
           false);
     out << '\n';
 }
