@@ -197,6 +197,9 @@ constexpr int kEraseRunMin = 10;
 // feeds: worth it only when it saves more cells than that. Fewer rows than this are not
 // worth looking at.
 constexpr int kScrollCost = 16;
+// Cells written over in insert mode, then deleted after them, at the most: beyond this a
+// move out of insert mode costs less.
+constexpr int kInsertOverwriteMax = 4;
 // Saving the cursor (ESC 7) where it passes the caret and restoring it (ESC 8) at the end.
 constexpr int kSaveRestoreCost = 4;
 constexpr int kScrollMinRows = 3;
@@ -251,6 +254,9 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         screenCleared_ = true;  // nothing on it to move sideways
         // Start from a known state: default attributes, a cleared screen, the cursor home.
         body += "\x1b[0m\x1b[H\x1b[2J";
+        if (insertMode_ != 0)
+            body += "\x1b[4l";
+        insertMode_ = 0;
         sgr_ = Style{};
         sgrKnown_ = true;
         cursor_ = Cursor{0, 0, true};
@@ -454,6 +460,23 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
                 continue;
             }
         }
+        if (changed && insertMode_ != 0 && x < w - 1) {
+            // Insert mode is left on for the next typed letter; a few cells written over in it
+            // are inserted and the cells they pushed deleted again, where blanks at the end of
+            // the row make that exact (a scroll bar's track before its corner).
+            int run = overwritableRun(want, have, x, w);
+            if (run > 0) {
+                moveTo(frame, x, y, out);
+                for (int i = 0; i < run; ++i) {
+                    writeCell(frame, x + i, y, 1, out);
+                    have[x + i] = want[x + i];
+                }
+                AppendMove(out, std::min(run, w - x - run), 'P');
+                x += run;
+                continue;
+            }
+            setInsertMode(false, out);
+        }
         if (changed) {
             moveTo(frame, x, y, out);
             writeCell(frame, x, y, span, out);
@@ -504,24 +527,48 @@ bool FrameEncoder::shiftRow(const CellScreen& frame, int y, int first, int span,
     }
     if (bestShift == 0)
         return false;
+    if (bestShift > 0) {
+        // Inserted by writing the new cells in insert mode, which stays on: the next letter
+        // typed where the cursor stands costs that letter alone.
+        moveTo(frame, first, y, out);
+        setInsertMode(true, out);
+        for (int x = first; x < first + bestShift; ++x)
+            writeCell(frame, x, y, 1, out);
+        std::copy_backward(have + first, have + w - bestShift, have + w);
+        std::copy(want + first, want + first + bestShift, have + first);
+        return true;
+    }
     moveTo(frame, first, y, out);
     setStyle(Style{}, out);  // so that the cells coming in are plain blanks
-    int n = bestShift > 0 ? bestShift : -bestShift;
-    out += "\x1b[";
-    if (n != 1)
-        AppendNumber(out, n);
-    out += bestShift > 0 ? '@' : 'P';
-    if (bestShift > 0) {
-        std::copy_backward(have + first, have + w - n, have + w);
-        std::fill(have + first, have + first + n, kBlankCell);
-        // A wide character pushed half off the edge: what the terminal shows there is unsure.
-        if (have[w - 1].width == 2)
-            have[w - 1] = kUnknownCell;
-    } else {
-        std::copy(have + first + n, have + w, have + first);
-        std::fill(have + w - n, have + w, kBlankCell);
-    }
+    int n = -bestShift;
+    AppendMove(out, n, 'P');
+    std::copy(have + first + n, have + w, have + first);
+    std::fill(have + w - n, have + w, kBlankCell);
     return true;
+}
+
+int FrameEncoder::overwritableRun(const Cell* want, const Cell* have, int x, int w) const
+{
+    // Cells written in insert mode push the row right; deleting as many after them pulls it
+    // back with blanks coming in at the end, which is exact where blanks were there.
+    int run = 0;
+    while (x + run < w - 1 && run < kInsertOverwriteMax && !(want[x + run] == have[x + run]) &&
+           want[x + run].width == 1 && have[x + run].width == 1)
+        ++run;
+    if (run == 0 || !(want[x + run - 1].style == Style{}))
+        return 0;
+    for (int i = std::max(w - run, x + run); i < w; ++i)
+        if (!(have[i] == kBlankCell))
+            return 0;
+    return run;
+}
+
+void FrameEncoder::setInsertMode(bool on, std::string& out)
+{
+    if (insertMode_ == int(on))
+        return;
+    out += on ? "\x1b[4h" : "\x1b[4l";
+    insertMode_ = int(on);
 }
 
 void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, std::string& out)
@@ -595,7 +642,7 @@ FrameEncoder::Move FrameEncoder::planMove(const CellScreen& frame, int x, int y)
             if (dx > 0) {
                 consider(Move::How::Right, MoveLength(dx));
                 // Rewriting a few unchanged cells can be shorter than a move.
-                if (dx <= 4 && sgrKnown_ && dx <= move.cost) {
+                if (dx <= 4 && sgrKnown_ && insertMode_ == 0 && dx <= move.cost) {
                     bool plain = true;
                     for (int i = cursor_.x; i < x && plain; ++i) {
                         const Cell& c = frame.at(i, y);

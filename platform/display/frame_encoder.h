@@ -53,6 +53,7 @@ public:
     {
         valid_ = false;
         cursorShown_ = -1;
+        insertMode_ = -1;
     }
 
     const CellScreen& shown() const { return shown_; }
@@ -74,6 +75,9 @@ private:
     // it did.
     bool scrollBand(const CellScreen& frame, int top, int bottom, std::string& out);
     void writeCell(const CellScreen& frame, int x, int y, int span, std::string& out);
+    // The changed cells from x that insert mode can write over exactly (see drawRow), or 0.
+    int overwritableRun(const Cell* want, const Cell* have, int x, int w) const;
+    void setInsertMode(bool on, std::string& out);
     struct Move {
         enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
         How how;
@@ -100,6 +104,7 @@ private:
     Style sgr_;
     bool sgrKnown_ = false;
     int cursorShown_ = -1;  // the terminal cursor: 1 shown, 0 hidden, -1 not known
+    int insertMode_ = -1;   // the terminal's insert mode (IRM): 1 on, 0 off, -1 not known
     // The caret of the frame being encoded, and the last point in its bytes where the cursor
     // stood on it, with the attributes then in force: a save of the cursor there brings it
     // back at the end more cheaply than a move.

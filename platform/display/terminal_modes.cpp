@@ -182,7 +182,8 @@ std::string TerminalModes::EnterSequence(Options options)
 
 std::string TerminalModes::LeaveSequence(Options options)
 {
-    std::string s = "\x1b[?2026l";  // a frame cut short must not hold the screen
+    std::string s = "\x1b[?2026l"  // a frame cut short must not hold the screen
+                    "\x1b[4l";     // replace mode: typing leaves insert mode on between frames
     if (options.focusEvents)
         s += "\x1b[?1004l";
     s += "\x1b>\x1b[?1l"  // numeric keypad, normal cursor keys

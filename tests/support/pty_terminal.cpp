@@ -207,9 +207,12 @@ std::string ForeignControl(std::string_view out)
             if (j >= out.size())
                 return at("an unfinished CSI", i);
             char final = out[j];
-            // A private mode is set, reset, saved or restored.
+            // A private mode is set, reset, saved or restored; of the standard modes, only
+            // insert mode (4).
+            std::string_view params = out.substr(i + 2, j - i - 2);
+            bool insertMode = (final == 'h' || final == 'l') && params == "4";
             bool ok = privateMode ? std::strchr("hlsr", final) != nullptr && final != '\0'
-                                  : std::strchr("HGJmABCDK@PXr", final) != nullptr && final != '\0';
+                                  : insertMode || (std::strchr("HGJmABCDK@PXr", final) != nullptr && final != '\0');
             if (!ok)
                 return at("a CSI the backend does not send", i);
             i = j + 1;
@@ -629,6 +632,14 @@ std::string PtyTerminal::screenText() const
     for (int y = 0; y < rows_; ++y)
         text += row(y) + "\n";
     return text;
+}
+
+int PtyTerminal::insertMode() const
+{
+    size_t on = output_.rfind("\x1b[4h"), off = output_.rfind("\x1b[4l");
+    if (on == std::string::npos && off == std::string::npos)
+        return -1;
+    return on != std::string::npos && (off == std::string::npos || on > off) ? 1 : 0;
 }
 
 int PtyTerminal::privateMode(int n) const

@@ -130,6 +130,8 @@ public:
     // How DEC private mode n was last set in the output: 1 set (CSI ? n h), 0 reset
     // (CSI ? n l), -1 never named.
     int privateMode(int n) const;
+    // How insert mode (IRM) was last set in the output: 1 (CSI 4 h), 0 (CSI 4 l), -1 never.
+    int insertMode() const;
 
     // The terminal's settings before the program started, and now (also after it ended).
     const termios& settingsBefore() const { return before_; }

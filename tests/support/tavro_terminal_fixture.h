@@ -92,6 +92,7 @@ protected:
         for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049, 2026})
             EXPECT_EQ(pty_.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_EQ(pty_.privateMode(7), 1) << "auto-wrap not back on";
+        EXPECT_NE(pty_.insertMode(), 1) << "insert mode left on";
         EXPECT_EQ(pty_.privateMode(25), 1) << "cursor not shown";
         EXPECT_FALSE(pty_.altScreen());
     }

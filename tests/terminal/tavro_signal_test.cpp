@@ -35,6 +35,7 @@ void ExpectEndedByAndRestored(const PtyTerminal& pty, std::optional<int> status,
     EXPECT_TRUE(tavro_test::SameSettings(pty.settingsBefore(), pty.settingsNow()));
     for (int mode : {1000, 1002, 1006, 2004, 1049, 2026})
         EXPECT_EQ(pty.privateMode(mode), 0) << "mode " << mode << " left on";
+    EXPECT_NE(pty.insertMode(), 1) << "insert mode left on";
     EXPECT_FALSE(pty.altScreen());
     std::string leave = platform::TerminalModes::LeaveSequence({});
     EXPECT_TRUE(EndsWith(pty.output(), leave)) << Hex(pty.output().substr(pty.output().size() - leave.size()));
@@ -57,7 +58,14 @@ TEST_P(TavroSignalTest, EndsTheEditorAsItWouldWithTheTerminalRestoredOrLeavesItR
     PtyTerminal::Options options;
     if (row.ignoredAtStart)
         options.ignoredSignals = {row.signal};
-    start("hello\n", options);
+    start("hello, a line long enough that typing before it moves the rest\n", options);
+    if (row.ends) {
+        // Typing before a long line leaves the terminal in insert mode, which the way out
+        // must end too.
+        pty_.send("ab");
+        ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("abhello", 0) == 0; })) << pty_.screenText();
+        ASSERT_EQ(pty_.insertMode(), 1);
+    }
     pty_.signal(row.signal);
     if (row.ends) {
         ExpectEndedByAndRestored(pty_, pty_.waitExit(), row.signal);

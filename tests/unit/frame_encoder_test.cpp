@@ -415,7 +415,7 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
                  f.at(x, 12) = Cell{};
          },
          20},
-        {"a character typed at the start of a row that ends in a scroll bar",
+        {"a character typed at the start of a row that ends in a scroll bar (insert mode turned on)",
          [](CellScreen& f) {
              for (int x = 78; x > 0; --x)
                  f.at(x, 12) = f.at(x - 1, 12);
@@ -423,7 +423,7 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
              f.at(79, 12).ch = U'\u25B2';
              f.caret = CaretPos{true, 1, 12};
          },
-         17},
+         18},
         {"that, with a scroll bar's thumb moved on another row: no synchronized output",
          [](CellScreen& f) {
              f.at(0, 12).ch = U'x';
@@ -450,6 +450,50 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
         emu.feed(bytes);
         EXPECT_LE(bytes.size(), c.maxBytes) << bytes.substr(8);
         EXPECT_EQ(Difference(frame, emu), "");
+    }
+}
+
+// Typing on: each letter goes in by insert mode, left on between frames, and the scroll bar
+// that the insert pushed out of the last column is put back on the way; the cursor returns
+// by a save and restore. Only the letter itself is typed where the cursor stands. A thumb
+// that shrinks on the bottom row is written over in insert mode too (its corner is blank).
+TEST(FrameEncoderTest, TypingOnCostsTheLetterAndTheScrollBarCell)
+{
+    CellScreen frame(80, 24);
+    for (int y = 1; y < 23; ++y) {
+        for (int x = 0; x < 75; ++x)
+            frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
+        frame.at(79, y).ch = y == 1 ? U'\u25B2' : U'\u2591';
+    }
+    for (int x = 1; x < 78; ++x)
+        frame.at(x, 23).ch = x < 60 ? U'\u2588' : U'\u2591';
+    frame.at(0, 23).ch = U'\u25C4';
+    frame.at(78, 23).ch = U'\u25BA';
+    frame.caret = CaretPos{true, 0, 1};
+    FrameEncoder encoder;
+    VtermEmulator emu(80, 24);
+    std::string bytes;
+    encoder.encode(frame, bytes);
+    emu.feed(bytes);
+    for (int typed = 0; typed < 12; ++typed) {
+        SCOPED_TRACE(typed);
+        for (int x = 78; x > typed; --x)
+            frame.at(x, 1) = frame.at(x - 1, 1);
+        frame.at(typed, 1).ch = char32_t('A' + typed);
+        frame.caret.x = typed + 1;
+        bool thumbShrinks = typed % 3 == 2;
+        if (thumbShrinks)
+            frame.at(59 - typed / 3, 23).ch = U'\u2591';
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        EXPECT_EQ(Difference(frame, emu), "");
+        if (typed > 0) {
+            EXPECT_EQ(bytes[0], char('A' + typed)) << "the letter first, where the cursor stands";
+            // The letter, ESC 7, CSI 80 G and the arrow, ESC 8; a thumb cell adds its position,
+            // the cell and a deletion.
+            EXPECT_LE(bytes.size(), thumbShrinks ? 27u : 13u) << bytes;
+        }
     }
 }
 
@@ -697,7 +741,8 @@ TEST(FrameEncoderTest, RowsWithWideCharactersAreNotShiftedSideways)
             encoder.encode(after, bytes);
             emu.feed(bytes);
             EXPECT_EQ(Difference(after, emu), "");
-            bool moved = false;
+            // Moved by inserting or deleting cells, or by writing them in insert mode.
+            bool moved = bytes.find("\x1b[4h") != std::string::npos;
             for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
                 size_t end = bytes.find_first_not_of("0123456789", at + 2);
                 moved |= end != std::string::npos && (bytes[end] == '@' || bytes[end] == 'P');
