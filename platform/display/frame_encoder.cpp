@@ -132,6 +132,18 @@ std::string StyleChange(Style from, Style to)
 
 bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
 
+// Whether cells [from, to) of row y are plain ASCII in `style`: written again, they are a
+// move that changes nothing.
+bool PlainRun(const CellScreen& frame, int from, int to, int y, Style style)
+{
+    for (int i = from; i < to; ++i) {
+        const Cell& c = frame.at(i, y);
+        if (!PlainAscii(c) || !(c.style == style))
+            return false;
+    }
+    return true;
+}
+
 bool AnyCodePointDisputed(const Cell& c)
 {
     if (WidthDisputed(c.ch))
@@ -463,7 +475,16 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
         if (changed && insertMode_ != 0 && x < w - 1) {
             // Insert mode is left on for the next typed letter; a few cells written over in it
             // are inserted and the cells they pushed deleted again, where blanks at the end of
-            // the row make that exact (a scroll bar's track before its corner).
+            // the row make that exact (a scroll bar's track before its corner). Where the rest
+            // of the row is what is shown, one cell to the right, the cell alone moves it there.
+            if (c.width == 1 && !AnyWide(have + x, w - x) && Differences(want, have, x + 1, w, -1, 1) == 0) {
+                moveTo(frame, x, y, out);
+                writeCell(frame, x, y, 1, out);
+                std::copy_backward(have + x, have + w - 1, have + w);
+                have[x] = c;
+                ++x;
+                continue;
+            }
             int run = overwritableRun(want, have, x, w);
             if (run > 0) {
                 moveTo(frame, x, y, out);
@@ -541,9 +562,19 @@ bool FrameEncoder::shiftRow(const CellScreen& frame, int y, int first, int span,
     moveTo(frame, first, y, out);
     setStyle(Style{}, out);  // so that the cells coming in are plain blanks
     int n = -bestShift;
+    Cell last = have[w - 1];
     AppendMove(out, n, 'P');
     std::copy(have + first + n, have + w, have + first);
     std::fill(have + w - n, have + w, kBlankCell);
+    // A scroll bar in the last column came along with the text: blanks inserted before it
+    // take it back (the view scrolled sideways past the ends of its lines).
+    int from = w - 1 - n;
+    if (from > first && want[w - 1] == last && !(last == kBlankCell) && NonBlank(want, from, w - 1) == 0) {
+        moveTo(frame, from, y, out);
+        AppendMove(out, n, '@');
+        std::fill(have + from, have + w - 1, kBlankCell);
+        have[w - 1] = last;
+    }
     return true;
 }
 
@@ -634,23 +665,22 @@ FrameEncoder::Move FrameEncoder::planMove(const CellScreen& frame, int x, int y)
         if (x == 0)
             consider(Move::How::Return, 1);
     }
-    // A carriage return finds the first column from anywhere in a known row.
-    if (!cursor_.known && cursor_.rowKnown && x == 0 && dy > 0)
-        consider(Move::How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
+    // A carriage return finds the first column from anywhere in a known row; a few cells
+    // after it that are shown already can be written again to reach one past them.
+    if ((cursor_.known || cursor_.rowKnown) && dy > 0) {
+        int down = (cursor_.known && cursor_.x == 0 ? 0 : 1) + (dy == 1 ? 1 : MoveLength(dy));
+        if (x == 0)
+            consider(Move::How::ReturnDown, down);
+        else if (x <= 4 && insertMode_ == 0 && sgrKnown_ && down + x < move.cost && PlainRun(frame, 0, x, y, sgr_))
+            move = Move{Move::How::ReturnDownRewrite, down + x};
+    }
     if (cursor_.known) {
         if (dy == 0) {
             if (dx > 0) {
                 consider(Move::How::Right, MoveLength(dx));
                 // Rewriting a few unchanged cells can be shorter than a move.
-                if (dx <= 4 && sgrKnown_ && insertMode_ == 0 && dx <= move.cost) {
-                    bool plain = true;
-                    for (int i = cursor_.x; i < x && plain; ++i) {
-                        const Cell& c = frame.at(i, y);
-                        plain = PlainAscii(c) && c.style == sgr_;
-                    }
-                    if (plain)
-                        move = Move{Move::How::Rewrite, dx};
-                }
+                if (dx <= 4 && sgrKnown_ && insertMode_ == 0 && dx <= move.cost && PlainRun(frame, cursor_.x, x, y, sgr_))
+                    move = Move{Move::How::Rewrite, dx};
             } else if (x == 0) {
                 consider(Move::How::Return, 1);
             } else {
@@ -663,8 +693,6 @@ FrameEncoder::Move FrameEncoder::planMove(const CellScreen& frame, int x, int y)
                 consider(Move::How::Down, MoveLength(dy));
             else
                 consider(Move::How::Up, MoveLength(-dy));
-        } else if (x == 0 && dy > 0) {
-            consider(Move::How::ReturnDown, 1 + (dy == 1 ? 1 : MoveLength(dy)));
         }
     }
     return move;
@@ -690,11 +718,15 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
     case Move::How::Down: AppendMove(out, dy, 'B'); break;
     case Move::How::Up: AppendMove(out, -dy, 'A'); break;
     case Move::How::ReturnDown:
-        out += '\r';
+    case Move::How::ReturnDownRewrite:
+        if (!(cursor_.known && cursor_.x == 0))
+            out += '\r';
         if (dy == 1)
             out += '\n';
         else
             AppendMove(out, dy, 'B');
+        for (int i = 0; i < x; ++i)
+            out += char(frame.at(i, y).ch);
         break;
     }
     cursor_ = Cursor{x, y, true};

@@ -79,7 +79,7 @@ private:
     int overwritableRun(const Cell* want, const Cell* have, int x, int w) const;
     void setInsertMode(bool on, std::string& out);
     struct Move {
-        enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown };
+        enum class How { Position, Column, Right, Rewrite, Return, Left, LineFeed, Down, Up, ReturnDown, ReturnDownRewrite };
         How how;
         int cost;  // bytes
     };
