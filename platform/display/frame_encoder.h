@@ -8,9 +8,13 @@
 // Only the rows the compositor says it changed are compared (CellScreen::changedRows), when
 // the frame follows the one encoded last. Text that moved sideways within a row (a character
 // typed or deleted before the rest of a line, the view scrolled sideways) is moved in the
-// terminal by inserting or deleting characters (ICH, DCH); blanks to the end of a row are
-// erased (EL), and so are long runs of blanks before a cell that stays (ECH), so the bytes
-// follow what changed, not how far it reaches. Rows that moved up or down (the view scrolled
+// terminal: to the right by writing the new cells in insert mode (IRM), which stays on
+// between frames so that the next letter typed costs that letter, to the left by deleting
+// characters (DCH); a scroll bar in the last column that moved with the text is put back.
+// Blanks to the end of a row are erased (EL), and so are long runs of blanks before a cell
+// that stays (ECH), so the bytes follow what changed, not how far it reaches. Where the
+// cursor passed the caret earlier in the frame, it is saved there (DECSC) and brought back
+// at the end (DECRC) when that is shorter than a move. Rows that moved up or down (the view scrolled
 // by a line or a few) are moved in the terminal too, inside a scroll region, by line feeds
 // at its bottom or reverse index at its top.
 //
