@@ -109,6 +109,12 @@ TerminalDisplay::~TerminalDisplay()
     close(fd_);
 }
 
+void TerminalDisplay::giveBackTerminal()
+{
+    if (modes_)
+        modes_->leave();
+}
+
 bool TerminalDisplay::querySize(int& cols, int& rows) const
 {
     winsize ws{};

@@ -41,6 +41,10 @@ public:
     // Restores the terminal: modes off, the user's screen and settings back.
     ~TerminalDisplay() override;
 
+    // Gives the terminal back as the destructor does, for a process that ends next: the
+    // signal handlers and descriptors stay, for the kernel to drop at the end.
+    void giveBackTerminal();
+
     int width() const override { return width_; }
     int height() const override { return height_; }
 

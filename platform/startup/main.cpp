@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -138,5 +139,10 @@ int main(int argc, char** argv)
     platform::RegisterBuiltinClasses();
     int result = WinMain(platform::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
     platform::SetDisplay(nullptr);
-    return result;
+    // The process ends here, so the terminal is all there is to give back. Undoing the rest
+    // by hand (a system call for each of some sixty signal handlers, closing descriptors)
+    // would only make the user wait for what the kernel does at the end anyway; exit()
+    // still flushes output and runs the exit handlers.
+    display->giveBackTerminal();
+    std::exit(result);
 }
