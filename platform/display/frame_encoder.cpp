@@ -185,9 +185,6 @@ bool AnyWide(const Cell* row, int w)
     return false;
 }
 
-// A cell whose contents in the terminal are not known: equal to no frame's cell, so it is
-// always written.
-const Cell kUnknownCell{U'?', {}, 0xFF, Style{}};
 // What inserting, deleting and erasing leave behind, with default attributes set first.
 const Cell kBlankCell{};
 
@@ -422,6 +419,9 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
     // shows what a full redraw would. The cells outside [first, last] are the ones shown.
     if (disputedRows_[size_t(y)] || AnyDisputed(want, first, last + 1)) {
         disputedRows_[size_t(y)] = AnyDisputed(want, 0, w);
+        // Cells written in insert mode move the rest of the row by the width the terminal
+        // gives them, which for these is not known.
+        setInsertMode(false, out);
         if (!screenCleared_) {
             moveTo(frame, 0, y, out);
             setStyle(Style{}, out);
@@ -586,7 +586,7 @@ int FrameEncoder::overwritableRun(const Cell* want, const Cell* have, int x, int
     while (x + run < w - 1 && run < kInsertOverwriteMax && !(want[x + run] == have[x + run]) &&
            want[x + run].width == 1 && have[x + run].width == 1)
         ++run;
-    if (run == 0 || !(want[x + run - 1].style == Style{}))
+    if (run == 0 || !(want[x + run - 1].style == Style{}) || AnyWide(have + x, w - x))
         return 0;
     for (int i = std::max(w - run, x + run); i < w; ++i)
         if (!(have[i] == kBlankCell))

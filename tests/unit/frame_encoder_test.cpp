@@ -497,6 +497,55 @@ TEST(FrameEncoderTest, TypingOnCostsTheLetterAndTheScrollBarCell)
     }
 }
 
+// Insert mode moves the rest of a row by the width the terminal gives what is written, so
+// with it on from typing, a character whose width terminals dispute, or a wide one, is
+// written only once insert mode is off.
+TEST(FrameEncoderTest, InsertModeNeverWritesDisputedOrWideCharacters)
+{
+    const char32_t cases[] = {0x1F600, 0x2764, 0x65E5};
+    for (char32_t ch : cases) {
+        SCOPED_TRACE(Hex(ch));
+        CellScreen frame(80, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 70; ++x)
+                frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
+        frame.caret = CaretPos{true, 0, 0};
+        FrameEncoder encoder;
+        VtermEmulator emu(80, 4);
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        // A letter typed at the start of row 0: insert mode goes on and stays.
+        for (int x = 79; x > 0; --x)
+            frame.at(x, 0) = frame.at(x - 1, 0);
+        frame.at(0, 0).ch = U'X';
+        frame.caret.x = 1;
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        ASSERT_NE(bytes.find("\x1b[4h"), std::string::npos) << bytes;
+        // The character near the end of row 2, where insert mode could otherwise write it.
+        int width = GlyphWidth(ch);
+        frame.at(60, 2).ch = ch;
+        frame.at(60, 2).width = uint8_t(width);
+        if (width == 2) {
+            frame.at(61, 2).ch = 0;
+            frame.at(61, 2).width = 0;
+        }
+        bytes.clear();
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        std::string utf8;
+        AppendUtf8(utf8, ch);
+        size_t at = bytes.find(utf8);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        size_t off = bytes.rfind("\x1b[4l", at);
+        EXPECT_NE(off, std::string::npos) << "written in insert mode: " << bytes;
+        EXPECT_EQ(bytes.rfind("\x1b[4h", at), std::string::npos) << bytes;
+        EXPECT_EQ(Difference(frame, emu), "");
+    }
+}
+
 // Whatever a cell holds, the terminal gets text and the encoder's own sequences only:
 // characters that would act on the terminal or not take their cells become '?'.
 TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
