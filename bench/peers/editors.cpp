@@ -99,9 +99,14 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
           {{"Save file", "n"}, {"really exit", "yes\r"}}, {}, ""},
          "echo mg $(dpkg-query -W -f='${Version}' mg) '(Debian package)'"},
         // The editors with menus and dialogs that Tavro's users would otherwise pick.
-        // tilde draws its own caret and parks the terminal's cursor in the status line.
+        // tilde draws its own caret and parks the terminal's cursor in the status line. On a
+        // first start it asks how the terminal's Meta key behaves and takes no keys until
+        // answered; the configuration holds its default answer (Esc and a letter stand for
+        // Meta and the letter) for the comparison's terminal.
         {{"tilde", Role::Peer, {"tilde"}, "", "", "C: ", {{"", "\x11"}}, {{"Save changes to", "n"}},
-          {}, ""},
+          {}, "",
+          {{".config/tilde/config",
+            "config_version = 1\n%terminals {\n\tname = \"xterm-256color\"\n\tkey_timeout = -100\n}\n"}}},
          "echo tilde $(dpkg-query -W -f='${Version}' tilde) '(Debian package)'"},
         {{"mcedit", Role::Peer, {"mcedit"}, "", "", "", {{"", "\x1b[21~"}},
           {{"Save before close", "n"}}, {}, ""},

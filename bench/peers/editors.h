@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace peers {
@@ -37,6 +38,9 @@ struct Editor {
     std::vector<Prompt> prompts;
     std::vector<std::string> valgrindEnv;  // extra "NAME=value" when run under valgrind
     std::string version;
+    // Files put in the run's empty HOME first (a path under HOME, its contents): settings a
+    // first start would otherwise stop to ask for.
+    std::vector<std::pair<std::string, std::string>> homeFiles = {};
 };
 
 // The candidates in report order: tavro (at `tavroBinary`), nano, vim, micro, mg, tilde,

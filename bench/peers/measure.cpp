@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,14 +40,20 @@ Limits ValgrindLimits() { return {120s, 1s, 50ms, 30s, 60s}; }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A fresh folder holding an empty HOME and a copy of the file; removed with the object.
+// A fresh folder holding a HOME with nothing but the editor's own files and a copy of the
+// file; removed with the object.
 class RunFolder {
 public:
-    RunFolder(const Settings& settings, const TestFile& file)
+    RunFolder(const Settings& settings, const TestFile& file, const Editor& editor)
     {
         static int counter = 0;
         path_ = fs::path(settings.workDir) / ("run-" + std::to_string(++counter));
         fs::create_directories(path_ / "home");
+        for (const auto& [name, contents] : editor.homeFiles) {
+            fs::path at = path_ / "home" / name;
+            fs::create_directories(at.parent_path());
+            std::ofstream(at, std::ios::binary) << contents;
+        }
         std::ofstream(path_ / file.name, std::ios::binary) << file.bytes;
         env_ = settings.env;
         for (auto& e : env_) {
@@ -140,18 +147,14 @@ long PeakResidentKiB(pid_t pid)
 // nanosecond counters, which other load on the machine does not inflate); -1 if it ended.
 double ProcessorMs(pid_t pid)
 {
-    std::error_code error;
-    fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
-    if (error)
+    // The process's CPU-time clock counts a thread that is running right now up to this
+    // moment; /proc's schedstat holds only what was counted when a thread last left the
+    // processor, which for an editor still busy drawing can be most of its time short.
+    clockid_t clock;
+    timespec ts{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &ts) != 0)
         return -1;
-    double ns = 0;
-    for (const auto& task : tasks) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double onCpu = 0;
-        if (schedstat >> onCpu)
-            ns += onCpu;
-    }
-    return ns / 1e6;
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // When the quit keys went out, and how long of that the comparison itself paused between
@@ -373,7 +376,7 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
 {
     StartupSample sample;
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file);
+    RunFolder folder(settings, file, editor);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     auto shown = WaitShown(screen, file, limits.show);
@@ -402,7 +405,7 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
 {
     TypingSample sample;
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file);
+    RunFolder folder(settings, file, editor);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     if (!WaitShown(screen, file, limits.show)) {
@@ -425,7 +428,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
 {
     InstructionSample sample;
     Limits limits = ValgrindLimits();
-    RunFolder folder(settings, file);
+    RunFolder folder(settings, file, editor);
     std::string log = folder.Path() + "/valgrind.log";
     std::vector<std::string> prefix = {settings.valgrind, "--log-file=" + log};
     if (profile.empty()) {
@@ -463,7 +466,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
 int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
 {
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file);
+    RunFolder folder(settings, file, editor);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     auto dump = [&](const std::string& what) {

@@ -282,7 +282,7 @@ void StartupSections(std::ostream& out, const ReportInput& input)
             << ", and until the last output byte before " << input.settings.quiet.count()
             << " ms without output (the screen is quiet); and the processor time the editor "
                "had used when " << (empty ? "anything" : "the first line")
-            << " showed (all threads, from /proc/PID/task/*/schedstat; unlike the times, "
+            << " showed (all threads, from the process's CPU-time clock; unlike the times, "
                "it does not grow when other work holds the processor). Milliseconds.\n\n";
         Table(out, input,
               {{empty ? "first paint" : "first line",
