@@ -403,6 +403,12 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
                  f.at(x, 12) = x + 26 < 80 ? f.at(x + 26, 12) : Cell{};
          },
          36},
+        {"a row scrolled sideways past the end of its text, its last cell staying: deleted, and blanks inserted before that cell",
+         [](CellScreen& f) {
+             for (int x = 0; x < 79; ++x)
+                 f.at(x, 12) = x + 20 < 79 ? f.at(x + 20, 12) : Cell{};
+         },
+         26},
         {"the end of a row blanked: erased",
          [](CellScreen& f) {
              for (int x = 20; x < 80; ++x)
