@@ -56,8 +56,8 @@ std::string FirstLineOf(const std::string& shellCommand)
     return Trim(first);
 }
 
-Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
-                   const std::vector<std::string>& env)
+Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
+                   const std::string& sourceDir, const std::vector<std::string>& env)
 {
     Lineup lineup;
     std::string path = PathOf(env);
@@ -118,7 +118,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         {{"dte", Role::Peer, {"dte"}, "", "", "", {{"", "\x11"}}, {{"Quit without saving", "y"}},
           {}, ""},
          "dte -V | head -1"},
-        {{"head", Role::Baseline, {"head"}, "", "", "", {}, {}, {}, ""},
+        {{"head", Role::StartupBaseline, {"head"}, "", "", "", {}, {}, {}, ""},
          "head --version | head -1"},
     };
     for (auto& k : known) {
@@ -130,6 +130,12 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
         if (k.editor.name == "micro" && k.editor.version.starts_with("Version: "))
             k.editor.version = "micro " + k.editor.version.substr(9);
         lineup.editors.push_back(k.editor);
+    }
+    if (::access(echoLoopBinary.c_str(), X_OK) == 0) {
+        lineup.editors.push_back({"echo loop", Role::TypingBaseline, {echoLoopBinary}, "", "", "",
+                                  {{"", "\x11"}}, {}, {}, "the comparison's own (bench/peers/baseline)"});
+    } else {
+        lineup.missing.push_back("echo loop: no program at " + echoLoopBinary);
     }
     return lineup;
 }

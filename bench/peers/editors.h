@@ -22,7 +22,11 @@ struct QuitStep {
     std::string keys;
 };
 
-enum class Role { Subject, Peer, Baseline };
+// A baseline is no peer: `head` printing the file is what merely starting a program costs
+// (start-up only), the echo loop what a typed key's round trip costs a program that does
+// nothing else (typing only).
+enum class Role { Subject, Peer, StartupBaseline, TypingBaseline };
+inline bool IsBaseline(Role r) { return r == Role::StartupBaseline || r == Role::TypingBaseline; }
 
 struct Editor {
     std::string name;
@@ -44,13 +48,14 @@ struct Editor {
 };
 
 // The candidates in report order: tavro (at `tavroBinary`), nano, vim, micro, mg, tilde,
-// mcedit, ne, jed, dte, and the baseline `head`. Each entry says whether it was found; `missing` collects why not.
+// mcedit, ne, jed, dte, and the baselines `head` and the echo loop (at `echoLoopBinary`).
+// Each entry says whether it was found; `missing` collects why not.
 struct Lineup {
     std::vector<Editor> editors;
     std::vector<std::string> missing;
 };
-Lineup FindEditors(const std::string& tavroBinary, const std::string& sourceDir,
-                   const std::vector<std::string>& env);
+Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
+                   const std::string& sourceDir, const std::vector<std::string>& env);
 
 // Runs a shell command and returns its first line of output (empty if it failed).
 std::string FirstLineOf(const std::string& shellCommand);

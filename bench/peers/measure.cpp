@@ -393,8 +393,12 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
         return sample;
     }
     sample.quietMs = Ms(screen.lastOutput() - screen.started());
-    if (!!screen.running())
+    if (!!screen.running()) {
+        // All it took to draw the screen: an editor that puts something up early and goes
+        // on working is not caught half way.
+        sample.cpuMs = ProcessorMs(screen.pid());
         sample.hwmKiB = PeakResidentKiB(screen.pid());
+    }
     sample.queries = screen.queries();
     sample.ok = editor.quit.empty() ? Quit(screen, editor, limits, sample.error)
                                     : TimedQuit(screen, editor, limits, sample);

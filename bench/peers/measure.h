@@ -38,7 +38,8 @@ struct StartupSample {
     std::string error;
     double firstMs = 0;    // launch until the first line (or, for an empty file, anything) shows
     double quietMs = 0;    // launch until the last output byte before the screen fell quiet
-    double cpuMs = -1;     // processor time of all its threads when the file showed; -1 if gone
+    double cpuMs = -1;     // processor time of all its threads once the screen was quiet (a
+                           // program that ended by then: when the file showed); -1 if gone
     long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
     double quitMs = -1;    // quit keys until the process was gone; -1 if it did not go by them
     std::string quitError;  // why it did not, when it did not

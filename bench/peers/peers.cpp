@@ -21,6 +21,9 @@
 #ifndef TAVRO_BINARY
 #define TAVRO_BINARY "build/tavro"
 #endif
+#ifndef ECHO_LOOP_BINARY
+#define ECHO_LOOP_BINARY "build/tavro_echo_loop"
+#endif
 #ifndef TAVRO_SOURCE_DIR
 #define TAVRO_SOURCE_DIR "."
 #endif
@@ -211,7 +214,8 @@ void MeasureStartups(ReportInput& input)
             for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
                 // head scrolls the single line off the screen and shows nothing for an empty
                 // file: it is a baseline for the file of lines only.
-                if (!Active(input, editor) || (f != 0 && editor.role == Role::Baseline))
+                if (!Active(input, editor) || editor.role == Role::TypingBaseline ||
+                    (f != 0 && editor.role == Role::StartupBaseline))
                     continue;
                 EditorResults& r = input.results[editor.name];
                 StartupSample s = MeasureStartup(editor, input.files[f], input.settings);
@@ -243,7 +247,7 @@ void MeasureTypings(ReportInput& input)
                         : "typing: round " + std::to_string(round) + " of " +
                               std::to_string(input.runs));
         for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
-            if (!Active(input, editor) || editor.role == Role::Baseline)
+            if (!Active(input, editor) || editor.role == Role::StartupBaseline)
                 continue;
             EditorResults& r = input.results[editor.name];
             TypingSample s = MeasureTyping(editor, input.typingFile, input.settings);
@@ -273,7 +277,7 @@ void MeasureInstructionCounts(ReportInput& input)
         {Count::Type, Scenario::Type, input.typingFile, "type"},
     };
     for (const auto& editor : input.editors) {
-        if (!Active(input, editor) || editor.role == Role::Baseline)
+        if (!Active(input, editor) || IsBaseline(editor.role))
             continue;
         EditorResults& r = input.results[editor.name];
         Progress("instructions: " + editor.name);
@@ -349,7 +353,7 @@ int main(int argc, char** argv)
     std::cerr << "files: " << input.files[0].bytes.size() << ", " << input.files[1].bytes.size()
               << " and, for typing, " << input.typingFile.bytes.size() << " bytes\n";
 
-    Lineup lineup = FindEditors(options.tavro, TAVRO_SOURCE_DIR, input.settings.env);
+    Lineup lineup = FindEditors(options.tavro, ECHO_LOOP_BINARY, TAVRO_SOURCE_DIR, input.settings.env);
     for (const auto& e : lineup.editors) {
         if (options.only.empty() || options.only.count(e.name))
             input.editors.push_back(e);

@@ -115,13 +115,17 @@ void Table(std::ostream& out, const ReportInput& input, const std::vector<Column
     std::vector<std::optional<std::pair<double, std::string>>> named(columns.size());
     bool anyTavro = false;
     for (const auto& editor : input.editors) {
-        if (editor.role == Role::Baseline && !withBaseline)
+        if (IsBaseline(editor.role) && !withBaseline)
             continue;
         auto found = input.results.find(editor.name);
         if (found == input.results.end())
             continue;
         const EditorResults& r = found->second;
-        out << "| " << editor.name << (editor.role == Role::Baseline ? " (baseline)" : "") << " |";
+        // A baseline stands only in the tables of what it was measured for.
+        if (IsBaseline(editor.role) &&
+            std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return SpreadOf(c.values(r)).has_value(); }))
+            continue;
+        out << "| " << editor.name << (IsBaseline(editor.role) ? " (baseline)" : "") << " |";
         for (size_t i = 0; i < columns.size(); ++i) {
             auto values = SpreadOf(columns[i].values(r));
             if (!values) {
@@ -268,7 +272,10 @@ void Header(std::ostream& out, const ReportInput& input)
         << input.runs
         << " counted runs, shown as median and min–max. The last row of each table is "
            "tavro's median over the best peer's median (the peer named); `head` printing the "
-           "file is a baseline for what merely starting a program costs, not a peer.\n\n";
+           "file is a baseline for what merely starting a program costs, and the echo loop "
+           "(the comparison's own program: the file's first line, then every byte read written "
+           "back in raw mode) for what a typed key's round trip costs a program that does "
+           "nothing else; neither is a peer.\n\n";
 }
 
 void StartupSections(std::ostream& out, const ReportInput& input)
@@ -281,9 +288,9 @@ void StartupSections(std::ostream& out, const ReportInput& input)
                       : "From launch until the first line of the file is on screen")
             << ", and until the last output byte before " << input.settings.quiet.count()
             << " ms without output (the screen is quiet); and the processor time the editor "
-               "had used when " << (empty ? "anything" : "the first line")
-            << " showed (all threads, from the process's CPU-time clock; unlike the times, "
-               "it does not grow when other work holds the processor). Milliseconds.\n\n";
+               "had used by then (all threads, from the process's CPU-time clock; unlike the "
+               "times, it does not grow when other work holds the processor; for `head`, which "
+               "has ended by then, when the file showed). Milliseconds.\n\n";
         Table(out, input,
               {{empty ? "first paint" : "first line",
                 [f](const EditorResults& r) {
@@ -385,7 +392,7 @@ void TypingSection(std::ostream& out, const ReportInput& input)
            {"bytes per key, all " + std::to_string(keys), perRun(&TypingSample::bytesPerKey),
             Bytes},
            {"bytes per key, " + firstRange, perRun(&TypingSample::bytesPerFirstKey), Bytes}},
-          false);
+          true);
     out << '\n';
 }
 
