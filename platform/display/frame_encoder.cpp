@@ -255,8 +255,9 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
     bool followsShown = valid_ && frame.serial != 0 && frame.serial == shownSerial_ + 1;
     shownSerial_ = frame.serial;
     screenCleared_ = false;
-    caretTarget_ = frame.caret;
-    caretVisible_ = frame.caret.visible && frame.contains(frame.caret.x, frame.caret.y);
+    caretTarget_.reset();
+    if (frame.caret.visible && frame.contains(frame.caret.x, frame.caret.y))
+        caretTarget_ = frame.caret;
     caretMark_.reset();
     if (!valid_ || shown_.width() != frame.width() || shown_.height() != frame.height()) {
         followsShown = false;
@@ -472,7 +473,7 @@ void FrameEncoder::drawRow(const CellScreen& frame, int y, std::string& out)
                 continue;
             }
         }
-        if (changed && insertMode_ != 0 && x < w - 1) {
+        if (changed && insertMode_ == 1 && x < w - 1) {
             // Insert mode is left on for the next typed letter; a few cells written over in it
             // are inserted and the cells they pushed deleted again, where blanks at the end of
             // the row make that exact (a scroll bar's track before its corner). Where the rest
@@ -646,7 +647,7 @@ void FrameEncoder::writeCell(const CellScreen& frame, int x, int y, int span, st
 
 void FrameEncoder::noteCaretReached(const std::string& out)
 {
-    if (cursor_.known && caretVisible_ && cursor_.x == caretTarget_.x && cursor_.y == caretTarget_.y)
+    if (cursor_.known && caretTarget_ && cursor_.x == caretTarget_->x && cursor_.y == caretTarget_->y)
         caretMark_ = CaretMark{out.size(), sgr_, sgrKnown_};
 }
 

@@ -117,8 +117,7 @@ private:
         Style sgr;
         bool sgrKnown;
     };
-    CaretPos caretTarget_;
-    bool caretVisible_ = false;
+    std::optional<CaretPos> caretTarget_;  // none when the caret is hidden or off the frame
     std::optional<CaretMark> caretMark_;
 };
 

@@ -92,6 +92,21 @@ std::string Difference(const CellScreen& frame, const VtermEmulator& emu)
     return "";
 }
 
+// An encoder and the terminal it draws on: show() encodes a frame, feeds the bytes to the
+// emulator and returns them.
+struct EncodedTerminal {
+    EncodedTerminal(int width, int height) : emu(width, height) {}
+    std::string show(const CellScreen& frame)
+    {
+        std::string bytes;
+        encoder.encode(frame, bytes);
+        emu.feed(bytes);
+        return bytes;
+    }
+    FrameEncoder encoder;
+    VtermEmulator emu;
+};
+
 // Random content that libvterm and utf8proc agree on: ASCII, Latin, Greek, box drawing,
 // U+FFFD, CJK (wide) and combining accents.
 class FrameMaker {
@@ -445,17 +460,12 @@ TEST(FrameEncoderTest, SmallChangesCostFewBytes)
             for (int x = 0; x < 80; ++x)
                 frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
         frame.caret = CaretPos{true, 40, 12};
-        FrameEncoder encoder;
-        VtermEmulator emu(80, 24);
-        std::string bytes;
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
+        EncodedTerminal terminal(80, 24);
+        terminal.show(frame);
         c.change(frame);
-        bytes.clear();
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
+        std::string bytes = terminal.show(frame);
         EXPECT_LE(bytes.size(), c.maxBytes) << bytes.substr(8);
-        EXPECT_EQ(Difference(frame, emu), "");
+        EXPECT_EQ(Difference(frame, terminal.emu), "");
     }
 }
 
@@ -476,11 +486,8 @@ TEST(FrameEncoderTest, TypingOnCostsTheLetterAndTheScrollBarCell)
     frame.at(0, 23).ch = U'\u25C4';
     frame.at(78, 23).ch = U'\u25BA';
     frame.caret = CaretPos{true, 0, 1};
-    FrameEncoder encoder;
-    VtermEmulator emu(80, 24);
-    std::string bytes;
-    encoder.encode(frame, bytes);
-    emu.feed(bytes);
+    EncodedTerminal terminal(80, 24);
+    terminal.show(frame);
     for (int typed = 0; typed < 12; ++typed) {
         SCOPED_TRACE(typed);
         for (int x = 78; x > typed; --x)
@@ -490,10 +497,8 @@ TEST(FrameEncoderTest, TypingOnCostsTheLetterAndTheScrollBarCell)
         bool thumbShrinks = typed % 3 == 2;
         if (thumbShrinks)
             frame.at(59 - typed / 3, 23).ch = U'\u2591';
-        bytes.clear();
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
-        EXPECT_EQ(Difference(frame, emu), "");
+        std::string bytes = terminal.show(frame);
+        EXPECT_EQ(Difference(frame, terminal.emu), "");
         if (typed > 0) {
             EXPECT_EQ(bytes[0], char('A' + typed)) << "the letter first, where the cursor stands";
             // The letter, ESC 7, CSI 80 G and the arrow, ESC 8; a thumb cell adds its position,
@@ -516,19 +521,14 @@ TEST(FrameEncoderTest, InsertModeNeverWritesDisputedOrWideCharacters)
             for (int x = 0; x < 70; ++x)
                 frame.at(x, y).ch = char32_t('a' + (x + y) % 26);
         frame.caret = CaretPos{true, 0, 0};
-        FrameEncoder encoder;
-        VtermEmulator emu(80, 4);
-        std::string bytes;
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
+        EncodedTerminal terminal(80, 4);
+        terminal.show(frame);
         // A letter typed at the start of row 0: insert mode goes on and stays.
         for (int x = 79; x > 0; --x)
             frame.at(x, 0) = frame.at(x - 1, 0);
         frame.at(0, 0).ch = U'X';
         frame.caret.x = 1;
-        bytes.clear();
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
+        std::string bytes = terminal.show(frame);
         ASSERT_NE(bytes.find("\x1b[4h"), std::string::npos) << bytes;
         // The character near the end of row 2, where insert mode could otherwise write it.
         int width = GlyphWidth(ch);
@@ -538,9 +538,7 @@ TEST(FrameEncoderTest, InsertModeNeverWritesDisputedOrWideCharacters)
             frame.at(61, 2).ch = 0;
             frame.at(61, 2).width = 0;
         }
-        bytes.clear();
-        encoder.encode(frame, bytes);
-        emu.feed(bytes);
+        bytes = terminal.show(frame);
         std::string utf8;
         AppendUtf8(utf8, ch);
         size_t at = bytes.find(utf8);
@@ -548,7 +546,7 @@ TEST(FrameEncoderTest, InsertModeNeverWritesDisputedOrWideCharacters)
         size_t off = bytes.rfind("\x1b[4l", at);
         EXPECT_NE(off, std::string::npos) << "written in insert mode: " << bytes;
         EXPECT_EQ(bytes.rfind("\x1b[4h", at), std::string::npos) << bytes;
-        EXPECT_EQ(Difference(frame, emu), "");
+        EXPECT_EQ(Difference(frame, terminal.emu), "");
     }
 }
 
