@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "kernel/file_object.h"
+#include "kernel/file_place.h"
 #include "kernel/host_io.h"
 #include "kernel/kernel_object.h"
 #include "kernel/path_conversion.h"
@@ -32,9 +33,11 @@ std::optional<std::string> HostPathOf(LPCWSTR name)
 // Opening never blocks and never hands out anything but a regular file: O_NONBLOCK keeps a
 // FIFO without a writer from blocking the open, and the fstat afterwards refuses whatever
 // is not a regular file (a directory, FIFO, socket or device could block or never end).
+// The path is walked as a save walks it (file_place.h), so a link planted on the way in a
+// shared folder is not followed either.
 HANDLE OpenDescriptor(const std::string& path, DWORD access, DWORD disposition)
 {
-    int flags = O_NONBLOCK | O_NOCTTY;
+    int flags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
         flags |= O_RDWR;
     else if (access & GENERIC_WRITE)
@@ -54,14 +57,19 @@ HANDLE OpenDescriptor(const std::string& path, DWORD access, DWORD disposition)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    std::optional<platform::FilePlace> place = platform::ResolvePlace(path);
+    if (!place) {
+        platform::SetLastErrorFromErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
     // Looking first spares devices the side effects some have on open; the fstat below
     // is the check that counts.
     struct stat st;
-    if (platform::hostio::Stat(path, st) == 0 && !S_ISREG(st.st_mode)) {
+    if (platform::hostio::Lstat(place->folder.Get(), place->name, st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    platform::UniqueFd fd(platform::hostio::Open(path, flags, 0666));
+    platform::UniqueFd fd(platform::hostio::Open(place->folder.Get(), place->name, flags, 0666));
     if (!fd.Valid()) {
         platform::SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
@@ -223,11 +231,11 @@ BOOL DeleteFileW(LPCWSTR lpFileName)
     if (!path)
         return FALSE;
     struct stat st;
-    if (platform::hostio::Lstat(*path, st) == 0 && S_ISDIR(st.st_mode)) {
+    if (platform::hostio::Lstat(platform::hostio::kWorkingFolder, *path, st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (platform::hostio::Unlink(*path) != 0) {
+    if (platform::hostio::Unlink(platform::hostio::kWorkingFolder, *path) != 0) {
         platform::SetLastErrorFromErrno(errno);
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -144,13 +145,15 @@ int ReadGrowing(std::string& out, size_t start, Fill fill)
 
 }  // namespace
 
-int Open(const std::string& path, int flags, mode_t mode)
+int Open(int folder, const std::string& name, int flags, mode_t mode)
 {
     FileOp op = (flags & O_CREAT) ? FileOp::Create : FileOp::Open;
-    return Guarded(op, [&] { return Restarting([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }); });
+    return Guarded(op, [&] {
+        return Restarting([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
+    });
 }
 
-int CreateUnnamed(const std::string& folder)
+int CreateUnnamed(int folder)
 {
     // An unnamed file is named later through /proc; without /proc it could not be.
     if (::access("/proc/self/fd", X_OK) != 0) {
@@ -158,7 +161,7 @@ int CreateUnnamed(const std::string& folder)
         return -1;
     }
     int fd = Guarded(FileOp::Create,
-                     [&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+                     [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
     // Refusals of the folder itself stand; a file system without unnamed files (or an older
     // kernel) answers one of these.
     if (fd < 0 && (errno == EISDIR || errno == EINVAL))
@@ -166,16 +169,16 @@ int CreateUnnamed(const std::string& folder)
     return fd;
 }
 
-int CreateExclusive(const std::string& path)
+int CreateExclusive(int folder, const std::string& name)
 {
-    return Open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    return Open(folder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
 }
 
-int LinkUnnamed(int fd, const std::string& path)
+int LinkUnnamed(int fd, int folder, const std::string& name)
 {
     std::string source = "/proc/self/fd/" + std::to_string(fd);
     return Guarded(FileOp::Link, [&] {
-        return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        return ::linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
     });
 }
 
@@ -251,9 +254,23 @@ int Close(int fd)
     return ::close(fd);
 }
 
-int Rename(const std::string& from, const std::string& to)
+int Rename(int folder, const std::string& from, const std::string& to, Replace replace)
 {
-    return Guarded(FileOp::Rename, [&] { return ::rename(from.c_str(), to.c_str()); });
+    return Guarded(FileOp::Rename, [&] {
+        if (replace == Replace::Yes)
+            return ::renameat(folder, from.c_str(), folder, to.c_str());
+        int r = ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+        if (r == 0 || errno != EINVAL)
+            return r;
+        // A file system without the flag: look first. Only a process of the same user could
+        // make the name in between, as the names are a save's own.
+        struct stat st;
+        if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
+        return ::renameat(folder, from.c_str(), folder, to.c_str());
+    });
 }
 
 int Truncate(int fd, off_t length)
@@ -261,9 +278,9 @@ int Truncate(int fd, off_t length)
     return Guarded(FileOp::Truncate, [&] { return Restarting([&] { return ::ftruncate(fd, length); }); });
 }
 
-int Lstat(const std::string& path, struct stat& st)
+int Lstat(int folder, const std::string& name, struct stat& st)
 {
-    return Guarded(FileOp::Stat, [&] { return ::lstat(path.c_str(), &st); });
+    return Guarded(FileOp::Stat, [&] { return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
 }
 
 int Stat(const std::string& path, struct stat& st)
@@ -276,12 +293,26 @@ int Fstat(int fd, struct stat& st)
     return Guarded(FileOp::Stat, [&] { return ::fstat(fd, &st); });
 }
 
-int ReadLink(const std::string& path, std::string& target)
+int Flags(int fd, FileFlags& flags)
+{
+    return Guarded(FileOp::Stat, [&] {
+        struct statx sx {};
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0)
+            return -1;
+        // An attribute the kernel or file system does not report reads as absent.
+        auto has = [&](uint64_t attribute) { return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute); };
+        flags.mountRoot = has(STATX_ATTR_MOUNT_ROOT);
+        flags.appendOnly = has(STATX_ATTR_APPEND);
+        return 0;
+    });
+}
+
+int ReadLink(int folder, const std::string& name, std::string& target)
 {
     return Guarded(FileOp::ReadLink, [&] {
         // Some file systems report no size for a link, so the buffer grows until it fits.
         return ReadGrowing(target, 256, [&](char* buffer, size_t size) -> ssize_t {
-            ssize_t n = ::readlink(path.c_str(), buffer, size);
+            ssize_t n = ::readlinkat(folder, name.c_str(), buffer, size);
             if (n >= 0 && static_cast<size_t>(n) == size) {
                 errno = ERANGE;
                 return -1;
@@ -291,9 +322,9 @@ int ReadLink(const std::string& path, std::string& target)
     });
 }
 
-int AccessWrite(const std::string& path)
+int AccessWrite(int folder, const std::string& name)
 {
-    return Guarded(FileOp::Access, [&] { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS); });
+    return Guarded(FileOp::Access, [&] { return ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS); });
 }
 
 int Chown(int fd, uid_t owner, gid_t group)
@@ -306,9 +337,9 @@ int Chmod(int fd, mode_t mode)
     return Guarded(FileOp::Chmod, [&] { return ::fchmod(fd, mode); });
 }
 
-int Unlink(const std::string& path)
+int Unlink(int folder, const std::string& name)
 {
-    return Guarded(FileOp::Unlink, [&] { return ::unlink(path.c_str()); });
+    return Guarded(FileOp::Unlink, [&] { return ::unlinkat(folder, name.c_str(), 0); });
 }
 
 int Lock(int fd)
@@ -387,6 +418,31 @@ int ListFolder(const std::string& folder, std::vector<FolderEntryBytes>& entries
             struct stat st;
             bool isFolder = ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             entries.push_back({std::string(name), isFolder});
+        }
+        return 0;
+    });
+}
+
+int ListNames(int folder, std::vector<std::string>& names)
+{
+    names.clear();
+    return Guarded(FileOp::ListFolder, [&] {
+        struct Closer {
+            void operator()(DIR* d) const { ::closedir(d); }
+        };
+        // A descriptor of its own that may read, whatever kind folder is (O_PATH cannot).
+        int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        std::unique_ptr<DIR, Closer> dir(::fdopendir(fd));
+        if (!dir) {
+            ::close(fd);
+            return -1;
+        }
+        while (dirent* entry = ::readdir(dir.get())) {
+            std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(name);
         }
         return 0;
     });

@@ -7,6 +7,7 @@
 // short count always comes with a reason (errno, or 0 for end of file).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -63,16 +64,22 @@ public:
 
 namespace hostio {
 
-// open(2) with O_CLOEXEC added; counted as Create when flags hold O_CREAT, else Open.
-int Open(const std::string& path, int flags, mode_t mode = 0);
-// Creates a file without a name in folder, mode 0600 (Create). Fails with EOPNOTSUPP where
-// the host has no unnamed files (or could not name one later: no /proc).
-int CreateUnnamed(const std::string& folder);
-// Creates the file path exclusively, mode 0600, never through a link (Create).
-int CreateExclusive(const std::string& path);
-// Gives the unnamed file of fd the name path (Link); an existing path is never replaced
-// (EEXIST).
-int LinkUnnamed(int fd, const std::string& path);
+// Names are looked up from a folder descriptor (folder), so that a folder checked once stays
+// the folder every later call works in; kWorkingFolder looks a relative name up from the
+// current folder, and an absolute name ignores folder.
+constexpr int kWorkingFolder = AT_FDCWD;
+
+// openat(2) with O_CLOEXEC added; counted as Create when flags hold O_CREAT, else Open.
+int Open(int folder, const std::string& name, int flags, mode_t mode = 0);
+// Creates a file without a name in the folder of the descriptor folder, mode 0600 (Create).
+// Fails with EOPNOTSUPP where the host has no unnamed files (or could not name one later:
+// no /proc).
+int CreateUnnamed(int folder);
+// Creates the file name in folder exclusively, mode 0600, never through a link (Create).
+int CreateExclusive(int folder, const std::string& name);
+// Gives the unnamed file of fd the name name in folder (Link); an existing name is never
+// replaced (EEXIST).
+int LinkUnnamed(int fd, int folder, const std::string& name);
 // Reads count bytes at the file position (or at offset when offset >= 0). Returns the
 // bytes read; fewer than count means end of file (errno 0) or an error (errno set).
 size_t Read(int fd, void* buffer, size_t count, off_t offset = -1);
@@ -81,18 +88,29 @@ size_t Read(int fd, void* buffer, size_t count, off_t offset = -1);
 size_t Write(int fd, const void* buffer, size_t count, off_t offset = -1);
 int Sync(int fd);
 int Close(int fd);
-int Rename(const std::string& from, const std::string& to);
+enum class Replace { Yes, No };
+// Renames from to to, both in folder; with Replace::No an existing to is never replaced
+// (EEXIST), also on a file system whose rename cannot promise it (then checked first).
+int Rename(int folder, const std::string& from, const std::string& to, Replace replace);
 int Truncate(int fd, off_t length);
-int Lstat(const std::string& path, struct stat& st);
+int Lstat(int folder, const std::string& name, struct stat& st);  // never follows a last link
 int Stat(const std::string& path, struct stat& st);  // follows links
 int Fstat(int fd, struct stat& st);
-// The text of the symbolic link at path, whatever its length.
-int ReadLink(const std::string& path, std::string& target);
-// Whether this process (its effective ids) may write path: 0, or -1 with errno.
-int AccessWrite(const std::string& path);
+// What the file system says of an open file beyond stat: whether it is the root of a mount
+// (a file bind-mounted over another cannot be renamed over) and whether it is append-only
+// (a folder that takes new names but never gives one up). Counted as Stat.
+struct FileFlags {
+    bool mountRoot = false;
+    bool appendOnly = false;
+};
+int Flags(int fd, FileFlags& flags);
+// The text of the symbolic link name in folder, whatever its length.
+int ReadLink(int folder, const std::string& name, std::string& target);
+// Whether this process (its effective ids) may write name in folder: 0, or -1 with errno.
+int AccessWrite(int folder, const std::string& name);
 int Chown(int fd, uid_t owner, gid_t group);
 int Chmod(int fd, mode_t mode);
-int Unlink(const std::string& path);
+int Unlink(int folder, const std::string& name);
 // Takes an exclusive lock on the open file of fd without waiting; EWOULDBLOCK when another
 // open file holds it. The lock goes with the last descriptor of that open file.
 int Lock(int fd);
@@ -114,6 +132,8 @@ struct FolderEntryBytes {
 };
 // The entries of folder, but for "." and "..", in the host's order.
 int ListFolder(const std::string& folder, std::vector<FolderEntryBytes>& entries);
+// The names in the folder of the descriptor folder, but for "." and ".." (ListFolder).
+int ListNames(int folder, std::vector<std::string>& names);
 // The absolute name of the current folder, whatever its length.
 int WorkingFolder(std::string& path);
 

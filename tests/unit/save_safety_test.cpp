@@ -182,13 +182,16 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
             fUnicode = unicode;
             std::map<FileOp, int> calls = CountCalls(layout);
             // The table is only as good as the calls the save makes.
+            EXPECT_EQ(calls[FileOp::Create], 1);  // the new file, or the backup
             if (layout == Layout::HardLinked) {
                 EXPECT_GE(calls[FileOp::Read], 1);
                 EXPECT_GE(calls[FileOp::Truncate], 1);
-                EXPECT_EQ(calls[FileOp::Create], 1);  // the backup
+                EXPECT_GE(calls[FileOp::Lock], 2);  // the file itself and the backup
                 EXPECT_EQ(calls[FileOp::Link], 1);
+            } else if (layout == Layout::Absent) {
+                EXPECT_EQ(calls[FileOp::Link], 1);  // made at its name, never over anything
+                EXPECT_EQ(calls[FileOp::Rename], 0);
             } else {
-                EXPECT_EQ(calls[FileOp::Create], 1);
                 EXPECT_EQ(calls[FileOp::Rename], 1);
             }
             EXPECT_GE(calls[FileOp::Write], 1);

@@ -132,12 +132,13 @@ TEST_F(StorageTest, AHugeFileIsRefusedBySize)
 TEST_F(StorageTest, AFailedCallWhileReadingLeavesTheViewAndDescribesTheFile)
 {
     using platform::FileOp;
+    constexpr int kLast = -1;
     struct Row {
         const char* name;
         std::string bytes;
         FileOp op;
-        int failing;  // the nth call of op: the probe is read 1; the file is looked at
-                      // before it is opened (stat 1), once open (stat 2) and for its size (stat 3)
+        int failing;  // the nth call of op (the probe is read 1), or kLast: the last one a
+                      // clean load makes (for stat, the size, after the walk to the file)
         BOOL unicode;
     };
     const Row rows[] = {
@@ -145,16 +146,22 @@ TEST_F(StorageTest, AFailedCallWhileReadingLeavesTheViewAndDescribesTheFile)
         {"8-bit, last chunk", PatternBytes(3000), FileOp::Read, 4, FALSE},
         {"UTF-16, second chunk", Utf16File(PatternText(1500)), FileOp::Read, 3, TRUE},
         {"8-bit, back to the start after the probe", PatternBytes(3000), FileOp::Seek, 1, FALSE},
-        {"8-bit, the size", PatternBytes(3000), FileOp::Stat, 3, FALSE},
-        {"UTF-16, the size", Utf16File(PatternText(1500)), FileOp::Stat, 3, TRUE},
+        {"8-bit, the size", PatternBytes(3000), FileOp::Stat, kLast, FALSE},
+        {"UTF-16, the size", Utf16File(PatternText(1500)), FileOp::Stat, kLast, TRUE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WriteBytes(folder.file("in"), row.bytes);
+        int failing = row.failing;
+        if (failing == kLast) {
+            platform::FileFaults::Reset();
+            ASSERT_EQ(Load("in"), 0);
+            failing = platform::FileFaults::Calls(row.op);
+        }
         SetViewText(kOldText);
         fUnicode = !row.unicode;
         platform::FileFaults::Reset();
-        platform::FileFaults::FailNth(row.op, row.failing, EIO);
+        platform::FileFaults::FailNth(row.op, failing, EIO);
         EXPECT_EQ(Load("in"), -5);
         EXPECT_EQ(ViewText(), kOldText);
         EXPECT_EQ(fUnicode, row.unicode);
