@@ -213,6 +213,46 @@ void Discard(int folder, HiddenFile& file)
     file = HiddenFile();
 }
 
+std::optional<HiddenFile> OlderOfTwoBackups(int folder, const std::string& document)
+{
+    std::vector<std::string> names;
+    if (hostio::ListNames(folder, names) != 0)
+        return std::nullopt;
+    int found = 0;
+    std::string oldest;
+    struct timespec oldestTime {};
+    for (const std::string& name : names) {
+        if (!IsHiddenNameOf(name, document, kBackupSuffix))
+            continue;
+        Claim claim = Inspect(folder, name);
+        struct stat st;
+        if (claim.occupant != Occupant::DeadSave || hostio::Fstat(claim.fd.Get(), st) != 0)
+            continue;
+        ++found;
+        if (oldest.empty() || st.st_mtim.tv_sec < oldestTime.tv_sec ||
+            (st.st_mtim.tv_sec == oldestTime.tv_sec && st.st_mtim.tv_nsec < oldestTime.tv_nsec)) {
+            oldest = name;
+            oldestTime = st.st_mtim;
+        }
+    }
+    if (found < 2)
+        return std::nullopt;
+    // Inspect's descriptor only reads; the one that writes must be the same trusted file.
+    Claim claim = Inspect(folder, oldest);
+    if (claim.occupant != Occupant::DeadSave)
+        return std::nullopt;
+    struct stat trusted;
+    if (hostio::Fstat(claim.fd.Get(), trusted) != 0)
+        return std::nullopt;
+    claim.fd = UniqueFd();
+    HiddenFile file{UniqueFd(hostio::Open(folder, oldest, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)), oldest};
+    struct stat opened;
+    if (!file.fd.Valid() || hostio::Fstat(file.fd.Get(), opened) != 0 || !SameFile(opened, trusted) ||
+        !IsOwnLeftover(opened) || !TakeLock(file.fd.Get()))
+        return std::nullopt;
+    return file;
+}
+
 void RemoveLeftovers(int folder, const std::string& document)
 {
     std::vector<std::string> names;

@@ -57,6 +57,10 @@ bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, c
 // Removes the save's own file, if it has a name and the name is still its own.
 void Discard(int folder, HiddenFile& file);
 
+// The older of this user's own backups of document in folder (by the time each was last
+// written), open for writing and locked, where there are two or more; nullopt otherwise.
+std::optional<HiddenFile> OlderOfTwoBackups(int folder, const std::string& document);
+
 // Removes every trusted leftover of a dead save of document in folder (at usual and fresh
 // names), once a save has put a whole new text in its place. Best effort.
 void RemoveLeftovers(int folder, const std::string& document);

@@ -62,7 +62,7 @@ SaveRoute PlanSaveRoute(const SaveFacts& facts)
     if (!inPlace)
         return SaveRoute::NewFile;
     // A backup in an append-only folder could never be removed again.
-    return facts.folderAppendOnly ? SaveRoute::InPlaceWithoutBackup : SaveRoute::InPlaceWithBackup;
+    return facts.folderAppendOnly ? SaveRoute::InPlaceReusingBackups : SaveRoute::InPlaceWithBackup;
 }
 
 namespace {
@@ -151,7 +151,7 @@ public:
     // and locked.
     ReplacingFile(FilePlace place, FileMetadata old, UniqueFd targetFd, SaveRoute route)
         : place_(std::move(place)), old_(std::move(old)), targetFd_(std::move(targetFd)),
-          text_(std::make_unique<MemoryFile>()), backupPossible_(route == SaveRoute::InPlaceWithBackup)
+          text_(std::make_unique<MemoryFile>()), route_(route)
     {
     }
     ~ReplacingFile() override
@@ -185,7 +185,7 @@ public:
             return false;
         }
         bool committed = newFile_ ? CommitNewFile() : CommitInPlace();
-        if (committed)
+        if (committed && route_ != SaveRoute::InPlaceReusingBackups)
             RemoveLeftovers(Folder(), place_.name);
         return committed;
     }
@@ -267,6 +267,10 @@ private:
     // backup_. True also where the folder takes no new file: there is no backup then.
     bool MakeBackup(const std::vector<char>& old)
     {
+        if (route_ == SaveRoute::InPlaceReusingBackups) {
+            if (std::optional<HiddenFile> older = OlderOfTwoBackups(Folder(), place_.name))
+                return RewriteBackup(std::move(*older), old);
+        }
         std::optional<HiddenFile> made = CreateHiddenFile(Folder(), place_.name);
         if (!made)
             return errno == EACCES || errno == EPERM || errno == EROFS;  // no place for one
@@ -283,6 +287,30 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Rewrites the older of an append-only folder's two backups with old; the newer one
+    // keeps the text the last save began with while this one is written.
+    bool RewriteBackup(HiddenFile older, const std::vector<char>& old)
+    {
+        backup_ = std::move(older);
+        int fd = backup_.fd.Get();
+        if (hostio::Write(fd, old.data(), old.size(), 0) != old.size() ||
+            hostio::Truncate(fd, static_cast<off_t>(old.size())) != 0 || hostio::Sync(fd) != 0) {
+            backup_ = HiddenFile();  // it stays, for the next save to rewrite
+            return false;
+        }
+        return true;
+    }
+
+    // Lets the backup go once it is not needed: removed, or kept for the next save to
+    // rewrite in a folder that gives no name up.
+    void ReleaseBackup()
+    {
+        if (route_ == SaveRoute::InPlaceReusingBackups)
+            backup_ = HiddenFile();
+        else
+            Discard(Folder(), backup_);
     }
 
     // Puts back what a write by this process cleared: the set-id bits (where it is the
@@ -316,7 +344,7 @@ private:
         }
         if (hostio::Read(fd, old.data(), oldSize, 0) != oldSize)
             return Fail(errno != 0 ? errno : EIO);  // shrank under us: nothing written yet
-        if (backupPossible_ && !MakeBackup(old))
+        if (route_ != SaveRoute::InPlaceWithoutBackup && !MakeBackup(old))
             return Fail(errno);
 
         const std::vector<char>& text = text_->Bytes();
@@ -343,14 +371,14 @@ private:
             return restore(errno);
         if (hostio::Close(targetFd_.Release()) != 0)
             return restore(errno);
-        Discard(Folder(), backup_);  // the new text is on disk
+        ReleaseBackup();  // the new text is on disk
         return true;
     }
 
     // A failed in-place save whose target holds the old text again: its backup is not needed.
     bool DropBackupAndFail(int error)
     {
-        Discard(Folder(), backup_);
+        ReleaseBackup();
         return Fail(error);
     }
 
@@ -374,7 +402,7 @@ private:
     HiddenFile newName_;  // new-file route: the new file, locked, and its name once it has one
     std::unique_ptr<DescriptorFile> newFile_;  // new-file route: the writes' descriptor on it
     std::unique_ptr<MemoryFile> text_;  // in-place route
-    bool backupPossible_ = false;  // in-place route: the folder has a place for a backup
+    SaveRoute route_ = SaveRoute::NewFile;
     HiddenFile backup_;  // in-place route, while the target is written
     bool written_ = false;
     bool failed_ = false;

@@ -53,6 +53,9 @@ struct SaveFacts {
 enum class SaveRoute {
     NewFile,  // a new file beside the old, renamed over it
     InPlaceWithBackup,  // the file itself, behind a flushed backup beside it
+    // The file itself, in a folder that never gives a name up (append-only): the backups
+    // are two files that saves take turns to rewrite, the older each time.
+    InPlaceReusingBackups,
     InPlaceWithoutBackup,  // the file itself: the folder has no place for a backup
 };
 

@@ -7,17 +7,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
 
 using namespace tavro_test;
+using platform::FileFaults;
+using platform::FileOp;
 
 namespace {
 
@@ -29,76 +34,256 @@ protected:
     int SaveAs(bool asNobody, const std::string& path) { return SaveAsUser(hwndEdit, asNobody, path); }
 };
 
-// Why the save writes in place, and who saves: a file with another hard link, saved by its
-// owner; another user's file that nobody may write, in a folder that takes new files.
+// Why the save writes in place, who saves, and what stands beside the file.
+enum class InPlaceSetup {
+    HardLinked,  // a file with a second name
+    OtherUsersFile,  // root's file that nobody may write, saved by nobody
+    StaleBackup,  // hard-linked, with a backup of the saver's own from long ago beside it
+    PlantedBackup,  // hard-linked, with another user's file at the backup's name
+    MountPoint,  // a file bind-mounted over the document
+    AppendOnly,  // in a folder that gives no name up
+};
 struct InPlaceCase {
     const char* name;
-    bool rootOnly;
-    bool hardLinked;
-    bool nobodySaves;  // root's file, saved by nobody
+    InPlaceSetup setup;
+    Saver saver;
 };
 const InPlaceCase kInPlaceCases[] = {
-    {"a file with two hard links", false, true, false},
-    {"another user's writable file", true, false, true},
+    {"a file with two hard links, root saves", InPlaceSetup::HardLinked, Saver::Root},
+    {"a file with two hard links, nobody saves", InPlaceSetup::HardLinked, Saver::Nobody},
+    {"another user's writable file", InPlaceSetup::OtherUsersFile, Saver::Nobody},
+    {"a stale backup beside it, root saves", InPlaceSetup::StaleBackup, Saver::Root},
+    {"a stale backup beside it, nobody saves", InPlaceSetup::StaleBackup, Saver::Nobody},
+    {"a backup planted by another user, root saves", InPlaceSetup::PlantedBackup, Saver::Root},
+    {"a backup planted by another user, nobody saves", InPlaceSetup::PlantedBackup, Saver::Nobody},
+    {"a mount point, root saves", InPlaceSetup::MountPoint, Saver::Root},
+    {"a mount point, nobody saves", InPlaceSetup::MountPoint, Saver::Nobody},
+    {"an append-only folder, root saves", InPlaceSetup::AppendOnly, Saver::Root},
+    {"an append-only folder, nobody saves", InPlaceSetup::AppendOnly, Saver::Nobody},
 };
+const std::string kStaleText = "a text from long ago, which no save of this run wrote\n";
 
-// Prepares folder/doc for an in-place case with text, in a folder anyone may write.
-void PrepareInPlace(const TempFolder& folder, const InPlaceCase& c, const std::string& text)
+// A whole copy of a text among the save's own backups in folder: a file at a backup name,
+// the saver's, holding one of the two texts.
+bool HasWholeBackup(const std::string& folder, const KilledSaves& kills, uid_t saver)
 {
-    ::chmod(folder.path().c_str(), 01777);
-    WriteBytes(folder.file("doc"), text);
-    ::chmod(folder.file("doc").c_str(), 0666);
-    if (c.hardLinked)
-        ::link(folder.file("doc").c_str(), folder.file("other-name").c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (name.rfind(kBackup, 0) == 0 && ::lstat(entry.path().c_str(), &st) == 0 && st.st_uid == saver &&
+            S_ISREG(st.st_mode) && kills.Whole(ReadBytes(entry.path().string())))
+            return true;
+    }
+    return false;
 }
 
 // A child saves two texts in turn, over and over, in place, and is killed at random moments.
-// Whenever it dies the file holds one whole text, or the backup beside it does; at most
-// one hidden file is left, and the next save removes it. (More kills: --gtest_repeat.)
+// Whenever it dies the file holds one whole text, or a backup of the saver's beside it holds
+// the whole text the file had when the killed save began: never a stale backup's text or a
+// planted one's. Nothing but the save's own hidden names is left, and the next save removes
+// them (but for the two an append-only folder keeps). (More kills: --gtest_repeat.)
 TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
 {
     KilledSaves kills(folder, 20240612);
     TempFolder& fast = kills.fast;
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 100;
+    // The mount point's case needs a mount namespace of this test's own.
+    const bool mounts = IsRoot() && ::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    ASSERT_EQ(::chmod(fast.path().c_str(), 01777), 0);  // shared and sticky, as /tmp is
 
+    int index = 0;
     for (const InPlaceCase& c : kInPlaceCases) {
         SCOPED_TRACE(c.name);
-        if (c.rootOnly && !IsRoot())
+        bool needsRoot = c.saver == Saver::Nobody || c.setup != InPlaceSetup::HardLinked;
+        if ((needsRoot && !IsRoot()) || (c.setup == InPlaceSetup::MountPoint && !mounts))
             continue;
-        for (const std::string& name : fast.entries())
-            ::unlink(fast.file(name).c_str());
-        PrepareInPlace(fast, c, kills.bytesA);
-        std::set<std::string> documentNames = fast.entries();
+        uid_t saver = UidOf(c.saver);
+        std::string sub = fast.file("case" + std::to_string(index++));
+        ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(sub.c_str(), c.setup == InPlaceSetup::AppendOnly ? 0755 : 01777), 0);
+        ASSERT_EQ(::chown(sub.c_str(), c.setup == InPlaceSetup::AppendOnly ? saver : 0, 0), 0);
+        std::string doc = sub + "/doc";
+        MakeFile(doc, kills.bytesA, c.setup == InPlaceSetup::OtherUsersFile ? 0 : saver, 0666);
+        switch (c.setup) {
+        case InPlaceSetup::HardLinked:
+        case InPlaceSetup::StaleBackup:
+        case InPlaceSetup::PlantedBackup:
+            ASSERT_EQ(::link(doc.c_str(), (sub + "/other-name").c_str()), 0);
+            break;
+        case InPlaceSetup::MountPoint:
+            MakeFile(sub + "/source", kills.bytesA, saver, 0666);
+            ASSERT_EQ(::mount((sub + "/source").c_str(), doc.c_str(), nullptr, MS_BIND, nullptr), 0);
+            break;
+        case InPlaceSetup::AppendOnly:
+            if (!SetAppendOnly(sub, true)) {
+                std::printf("%s: skipped, no append-only folders on this file system\n", c.name);
+                continue;
+            }
+            break;
+        case InPlaceSetup::OtherUsersFile:
+            break;
+        }
+        if (c.setup == InPlaceSetup::PlantedBackup) {
+            ASSERT_TRUE(AsAttacker([&] {
+                WriteBytes(sub + "/" + kBackup, kills.bytesB);  // a whole text, but not the saver's
+                return ::chmod((sub + "/" + kBackup).c_str(), 0644) == 0;
+            }));
+        }
+        auto plantStale = [&] {
+            if (c.setup == InPlaceSetup::StaleBackup && ::access((sub + "/" + kBackup).c_str(), F_OK) != 0)
+                MakeFile(sub + "/" + kBackup, kStaleText, saver, 0600);
+        };
+        plantStale();
+        std::set<std::string> documentNames;
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            documentNames.insert(entry.path().filename().string());
 
-        kills.TimeFourSaves(hwndEdit, c.nobodySaves);
+        kills.doc = doc;
+        kills.TimeFourSaves(hwndEdit, c.saver == Saver::Nobody);
         if (HasFatalFailure())
             return;
         int tornWithBackup = 0;
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
-            kills.KillOnce(hwndEdit, c.nobodySaves, round);
+            plantStale();
+            kills.KillOnce(hwndEdit, c.saver == Saver::Nobody, round);
             if (HasFatalFailure())
                 return;
 
-            std::string now = ReadBytes(fast.file("doc"));
-            std::set<std::string> hidden;
-            for (const std::string& name : fast.entries())
-                if (!documentNames.count(name))
-                    hidden.insert(name);
-            ASSERT_LE(hidden.size(), 1u);
-            ASSERT_TRUE(hidden.empty() || *hidden.begin() == kBackup || *hidden.begin() == kNew) << *hidden.begin();
+            std::string now = ReadBytes(doc);
+            for (const auto& entry : std::filesystem::directory_iterator(sub)) {
+                std::string name = entry.path().filename().string();
+                ASSERT_TRUE(documentNames.count(name) || name.rfind(kBackup, 0) == 0 || name.rfind(kNew, 0) == 0)
+                    << name;
+            }
             if (!kills.Whole(now)) {
-                ASSERT_TRUE(hidden.count(kBackup)) << "torn file of " << now.size() << " bytes without a backup";
-                ASSERT_TRUE(kills.Whole(ReadBytes(fast.file(kBackup)))) << "torn file and torn backup";
+                ASSERT_TRUE(HasWholeBackup(sub, kills, saver))
+                    << "a torn file of " << now.size() << " bytes without a whole backup of the saver's";
                 ++tornWithBackup;
             }
         }
         std::printf("%s: %d kills, %d left a torn file with a whole backup\n", c.name, kRounds, tornWithBackup);
-        // The next save finishes and removes whatever the last kill left.
+        // The next save finishes and removes whatever the kills left.
         SetViewText(kills.textB);
-        ASSERT_EQ(SaveAs(c.nobodySaves, fast.file("doc")), 0);
-        EXPECT_EQ(ReadBytes(fast.file("doc")), kills.bytesB);
-        EXPECT_EQ(fast.entries(), documentNames);
+        ASSERT_EQ(SaveAsUser(hwndEdit, c.saver == Saver::Nobody, doc), 0);
+        EXPECT_EQ(ReadBytes(doc), kills.bytesB);
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            if (!documentNames.count(entry.path().filename().string()))
+                left.insert(entry.path().filename().string());
+        if (c.setup == InPlaceSetup::AppendOnly) {
+            EXPECT_LE(left.size(), 2u);  // the two backups the saves there take turns with
+            EXPECT_TRUE(SetAppendOnly(sub, false));
+        } else if (c.setup == InPlaceSetup::StaleBackup) {
+            EXPECT_EQ(left, std::set<std::string>{});
+            EXPECT_NE(::access((sub + "/" + kBackup).c_str(), F_OK), 0) << "the stale backup outlived a whole save";
+        } else {
+            EXPECT_EQ(left, std::set<std::string>{});
+        }
+        if (c.setup == InPlaceSetup::MountPoint) {
+            EXPECT_EQ(::umount(doc.c_str()), 0);
+        }
+    }
+}
+
+// Every in-place save makes a backup of its own of the bytes the file held when it began:
+// one an earlier save left (a crash just after its write, or a removal that failed) is
+// never taken for it, and stays until a whole new text is in place. A disk that fills
+// during the write, and again while the old text is put back, leaves the file torn: the
+// text it held when that save began is then beside it, whole.
+TEST_F(SaveBackupTest, EveryInPlaceSaveMakesItsOwnBackup)
+{
+    const std::string v0 = "version 0, which an earlier save backed up\n";
+    const std::string v1 = "version 1, saved whole; its save died before removing its backup\n";
+    const std::string v2 = std::string(4000, '2') + "\n";
+    const std::string v3 = "version 3\n";
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    int index = 0;
+    for (Saver saver : kSavers) {
+        SCOPED_TRACE(NameOf(saver));
+        if (saver == Saver::Nobody && !IsRoot())
+            continue;
+        std::string sub = folder.file("case" + std::to_string(index++));
+        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(sub.c_str(), UidOf(saver), UidOf(saver)), 0);
+        std::string doc = sub + "/doc";
+        MakeFile(doc, v0, UidOf(saver), 0644);
+        ASSERT_EQ(::link(doc.c_str(), (sub + "/other-name").c_str()), 0);
+
+        // A removal of the backup that fails is tried again before the save ends.
+        ASSERT_EQ(SaveBytes(saver, doc, v1, {.before = [] { FileFaults::FailNth(FileOp::Unlink, 1, EIO); }}),
+                  kSaved);
+        EXPECT_EQ(ReadBytes(doc), v1);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"doc", "other-name"}));
+
+        // What a crash right after that save would have left: the v0 backup.
+        MakeFile(sub + "/" + kBackup, v0, UidOf(saver), 0600);
+        // Write calls: 1 the backup, 2 the text (cut short), 3 its rest (the disk is full),
+        // 4 putting v1 back (it fails too).
+        auto fillTheDisk = [] {
+            FileFaults::ShortWriteNth(2, ENOSPC);
+            FileFaults::FailNth(FileOp::Write, 4, EIO);
+        };
+        EXPECT_EQ(SaveBytes(saver, doc, v2, {.before = fillTheDisk}), kFailedAtClose);
+        std::string torn = ReadBytes(doc);
+        EXPECT_NE(torn, v1);
+        EXPECT_NE(torn, v2);
+        std::map<std::string, std::string> backups;
+        for (const auto& entry : std::filesystem::directory_iterator(sub)) {
+            std::string name = entry.path().filename().string();
+            if (name != "doc" && name != "other-name")
+                backups[name] = ReadBytes(entry.path().string());
+        }
+        EXPECT_EQ(backups[kBackup], v0);  // the earlier one, kept
+        bool v1Kept = false;
+        for (const auto& [name, bytes] : backups) {
+            EXPECT_EQ(name.rfind(kBackup, 0), 0u) << name;
+            v1Kept = v1Kept || (bytes == v1 && name != kBackup);
+        }
+        EXPECT_TRUE(v1Kept) << "no backup of this save's own holds what the file held";
+
+        // A whole save removes them all.
+        ASSERT_EQ(SaveBytes(saver, doc, v3), kSaved);
+        EXPECT_EQ(ReadBytes(sub + "/other-name"), v3);
+        names.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(sub))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"doc", "other-name"}));
+    }
+}
+
+// Two saves of one file under two of its names never interleave: while one writes it in
+// place, a save under the other name fails and changes nothing; then it may save.
+TEST_F(SaveBackupTest, OneFileHasOneWriterWhateverItsName)
+{
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    int index = 0;
+    for (Saver saver : kSavers) {
+        SCOPED_TRACE(NameOf(saver));
+        if (saver == Saver::Nobody && !IsRoot())
+            continue;
+        std::string sub = folder.file("case" + std::to_string(index++));
+        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(sub.c_str(), UidOf(saver), UidOf(saver)), 0);
+        std::string first = sub + "/first-name";
+        std::string second = sub + "/second-name";
+        MakeFile(first, "the old text\n", UidOf(saver), 0644);
+        ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+        const std::string textA = std::string(5000, 'A');
+        const std::string textB = std::string(3000, 'B');
+
+        EXPECT_EQ(SaveBytes(saver, first, textA, {.between = [&] {
+                                EXPECT_EQ(SaveBytes(saver, second, textB), kRefused);
+                                EXPECT_EQ(ReadBytes(first), "the old text\n");
+                            }}),
+                  kSaved);
+        EXPECT_EQ(ReadBytes(second), textA);
+        EXPECT_EQ(SaveBytes(saver, second, textB), kSaved);
+        EXPECT_EQ(ReadBytes(first), textB);
     }
 }
 
@@ -147,7 +332,7 @@ TEST_F(SaveBackupTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile)
             struct rlimit limit {kLimit, kLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 100;
-            if (row.nobodySaves && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            if (row.nobodySaves && !StepDownTo(kNobody))
                 return 100;
             return SaveTextFile(hwndEdit, wide.c_str()) + 10;
         });

@@ -4,7 +4,10 @@
 
 #include "storage_fixture.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <signal.h>
@@ -26,6 +29,26 @@
 namespace tavro_test {
 
 constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;  // some user that is neither root nor nobody
+
+struct Inode {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Inode&) const = default;
+};
+
+inline Inode InodeOf(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return {st.st_dev, st.st_ino};
+}
+
+// Makes this process user (and group) uid, dropping every other group; false when it cannot.
+inline bool StepDownTo(uid_t uid)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
+}
 
 // A file's extended attributes (its ACLs among them), name to raw value.
 using Attributes = std::map<std::string, std::string>;
@@ -98,10 +121,129 @@ inline bool IsRoot()
 inline int RunAsNobody(const std::function<int()>& body)
 {
     return RunInChildForCode([&] {
-        if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (IsRoot() && !StepDownTo(kNobody))
             return 100;
         return body();
     });
+}
+
+// Sets or clears a folder's append-only flag; false where its file system has none.
+inline bool SetAppendOnly(const std::string& path, bool on)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+// Who saves, in the tests that run each case as root and as nobody in one run.
+enum class Saver { Root, Nobody };
+constexpr Saver kSavers[] = {Saver::Root, Saver::Nobody};
+
+inline uid_t UidOf(Saver saver)
+{
+    return saver == Saver::Root ? 0 : kNobody;
+}
+
+inline const char* NameOf(Saver saver)
+{
+    return saver == Saver::Root ? "root saves" : "nobody saves";
+}
+
+// Writes path with bytes, owned by owner (and the owner's group) with mode.
+inline void MakeFile(const std::string& path, const std::string& bytes, uid_t owner, mode_t mode)
+{
+    WriteBytes(path, bytes);
+    ::chown(path.c_str(), owner, owner);
+    ::chmod(path.c_str(), mode);
+}
+
+// What a save in a child does around its own steps.
+struct SaveSteps {
+    std::function<void()> before;   // in the child, as the saver, before the save (arms faults)
+    std::function<void()> between;  // in this process, once the new text is written and
+                                    // before the handle is closed
+};
+
+// A save's result in SaveBytes: 0 saved, -1 refused at the start, -2 failed at the close.
+enum SaveResult { kSaved = 0, kRefused = -1, kFailedAtClose = -2, kNotRun = -100 };
+
+// Saves bytes to path through the file API (CreateFileW with CREATE_ALWAYS, WriteFile,
+// CloseHandle) as saver, in a child process.
+inline int SaveBytes(Saver saver, const std::string& path, const std::string& bytes, const SaveSteps& steps = {})
+{
+    int toParent[2];
+    int toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
+        return kNotRun;
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return kNotRun;
+    if (pid == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        if (saver == Saver::Nobody && !StepDownTo(kNobody))
+            ::_exit(100);
+        if (steps.before)
+            steps.before();
+        std::u16string wide = platform::FromHostBytes(path);
+        HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            ::_exit(11);
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr))
+            ::_exit(13);
+        char byte = 'w';
+        if (::write(toParent[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1)
+            ::_exit(14);
+        ::_exit(CloseHandle(h) ? 0 : 12);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char byte;
+    if (::read(toParent[0], &byte, 1) == 1) {
+        if (steps.between)
+            steps.between();
+        (void)!::write(toChild[1], &byte, 1);
+    }
+    ::close(toParent[0]);
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+    switch (code) {
+    case 0: return kSaved;
+    case 11: return kRefused;
+    case 12: return kFailedAtClose;
+    default: ADD_FAILURE() << "the saving child ended with " << code; return kNotRun;
+    }
+}
+
+// Whether saver may open path for reading, as the editor opens a file.
+inline bool OpensAs(Saver saver, const std::string& path)
+{
+    return RunInChildForCode([&] {
+               if (saver == Saver::Nobody && !StepDownTo(kNobody))
+                   return 100;
+               std::u16string wide = platform::FromHostBytes(path);
+               HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+               if (h == INVALID_HANDLE_VALUE)
+                   return 1;
+               CloseHandle(h);
+               return 0;
+           }) == 0;
+}
+
+// Runs body as another user (daemon), in a child: the attacker on a shared machine. True
+// when it did all it meant to.
+inline bool AsAttacker(const std::function<bool()>& body)
+{
+    return RunInChildForCode([&] { return StepDownTo(kDaemon) && body() ? 0 : 1; }) == 0;
 }
 
 // Saves the view's text to path as nobody (root steps down in a child) or as this process,
@@ -132,7 +274,7 @@ inline void KillWhileSaving(HWND hwndEdit, const std::string& path, const std::u
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(saved[0]);
-        if (asNobody && IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (asNobody && IsRoot() && !StepDownTo(kNobody))
             ::_exit(100);
         for (unsigned i = 0;; ++i) {
             SetWindowTextW(hwndEdit, (i % 2 ? textA : textB).c_str());
@@ -163,31 +305,32 @@ struct KilledSaves {
     {
     }
 
-    // Saves B, A, B, A to fast/doc (as nobody when asked) and spreads the kills' delays over
-    // the time that took.
+    // Saves B, A, B, A to doc (as nobody when asked) and spreads the kills' delays over the
+    // time that took.
     void TimeFourSaves(HWND hwndEdit, bool asNobody)
     {
         auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) {
             SetWindowTextW(hwndEdit, (i % 2 ? textA : textB).c_str());
-            ASSERT_EQ(SaveAsUser(hwndEdit, asNobody, fast.file("doc")), 0);
+            ASSERT_EQ(SaveAsUser(hwndEdit, asNobody, doc), 0);
         }
         auto fourSaves =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         delayMicros = std::uniform_int_distribution<int>(0, int(std::max<int64_t>(3000, fourSaves.count())));
     }
 
-    // One round: a child saving A and B in turn to fast/doc, killed at a random moment once
-    // it has finished one or two saves (by the round).
+    // One round: a child saving A and B in turn to doc, killed at a random moment once it
+    // has finished one or two saves (by the round).
     void KillOnce(HWND hwndEdit, bool asNobody, int round)
     {
-        KillWhileSaving(hwndEdit, fast.file("doc"), textA, textB, asNobody, 1 + round % 2,
+        KillWhileSaving(hwndEdit, doc, textA, textB, asNobody, 1 + round % 2,
                         std::chrono::microseconds(delayMicros(random)));
     }
 
     bool Whole(const std::string& bytes) const { return bytes == bytesA || bytes == bytesB; }
 
     TempFolder fast;
+    std::string doc = fast.file("doc");  // the file the saves write
     // A is the shorter, so a save of A over B that is not cut to length shows.
     const std::u16string textA = std::u16string(50000, u'a');
     const std::u16string textB = std::u16string(30000, u'b') + std::u16string(30001, u'B');

@@ -16,21 +16,6 @@ using platform::FileOp;
 
 namespace {
 
-constexpr uid_t kDaemon = 1;  // some user that is neither root nor nobody
-
-struct Inode {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const Inode&) const = default;
-};
-
-Inode InodeOf(const std::string& path)
-{
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return {st.st_dev, st.st_ino};
-}
-
 mode_t ModeOf(const std::string& path)
 {
     struct stat st {};

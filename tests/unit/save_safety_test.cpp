@@ -448,7 +448,7 @@ TEST_F(SaveSafetyTest, PermissionsAsAnOrdinaryUser)
         FileIdentity before = IdentityOf(doc);
 
         int code = RunInChildForCode([&] {
-            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            if (root && !StepDownTo(kNobody))
                 return 100;
             return SaveTextFile(hwndEdit, path.c_str()) + 10;
         });
