@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -32,6 +33,7 @@ struct ArmedFault {
 struct FaultState {
     std::array<int, kOpCount> calls{};
     std::array<ArmedFault, kOpCount> fail{};
+    std::array<int, kOpCount> killAt{};  // calls until the process dies; 0 when disarmed
     ArmedFault shortWrite;
     int errorAfterShortWrite = 0;  // the write after a short one fails with this
 };
@@ -48,6 +50,8 @@ int NextCall(FileOp op)
     FaultState& f = Faults();
     size_t i = static_cast<size_t>(op);
     ++f.calls[i];
+    if (f.killAt[i] > 0 && --f.killAt[i] == 0)
+        ::raise(SIGKILL);
     ArmedFault& armed = f.fail[i];
     if (armed.remaining > 0 && --armed.remaining == 0)
         return armed.error;
@@ -100,6 +104,11 @@ void FileFaults::FailNth(FileOp op, int n, int error)
 void FileFaults::ShortWriteNth(int n, int error)
 {
     Faults().shortWrite = ArmedFault{n, error};
+}
+
+void FileFaults::KillAtNth(FileOp op, int n)
+{
+    Faults().killAt[static_cast<size_t>(op)] = n;
 }
 
 int FileFaults::Calls(FileOp op)
@@ -300,7 +309,9 @@ int Flags(int fd, FileFlags& flags)
         if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0)
             return -1;
         // An attribute the kernel or file system does not report reads as absent.
-        auto has = [&](uint64_t attribute) { return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute); };
+        auto has = [&](uint64_t attribute) {
+            return (sx.stx_attributes_mask & attribute) && (sx.stx_attributes & attribute);
+        };
         flags.mountRoot = has(STATX_ATTR_MOUNT_ROOT);
         flags.appendOnly = has(STATX_ATTR_APPEND);
         return 0;

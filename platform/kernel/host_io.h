@@ -58,6 +58,9 @@ public:
     // The nth write from now writes only half its bytes (rounded down) and reports that
     // count; the write call after it then fails with error, as on a disk that just filled.
     static void ShortWriteNth(int n, int error);
+    // The nth call of op from now ends the process with SIGKILL before it is made, as a kill
+    // at that moment would: for tests that run a save in a child and look at what it left.
+    static void KillAtNth(FileOp op, int n);
     // How many calls of op were made since Reset() (counting faulted ones).
     static int Calls(FileOp op);
 };

@@ -187,6 +187,129 @@ TEST_F(SaveBackupTest, AKilledInPlaceSaveLeavesAWholeFileOrAWholeBackup)
     }
 }
 
+// A save killed at each of its steps in turn (every host call of every kind): the file
+// holds its old or its new text, whole, or a backup of the saver's own beside it holds the
+// old text; only the save's own hidden names are left, and the next save removes them (an
+// append-only folder keeps two backups, which the save there rewrites the older of).
+TEST_F(SaveBackupTest, AKillAtEveryStepLeavesAWholeFileOrAWholeBackup)
+{
+    enum class Setup { Renamed, HardLinked, StaleBackup, PlantedBackup, AppendOnly };
+    struct Case {
+        const char* name;
+        Setup setup;
+    };
+    const Case cases[] = {
+        {"renamed", Setup::Renamed},
+        {"in place, hard-linked", Setup::HardLinked},
+        {"in place, a stale backup beside it", Setup::StaleBackup},
+        {"in place, a backup planted by another user", Setup::PlantedBackup},
+        {"in place, an append-only folder", Setup::AppendOnly},
+    };
+    const std::string oldText = std::string(3000, 'o') + "\n";
+    const std::string newText = "the new text\n";
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    int index = 0;
+    for (Saver saver : kSavers) {
+        if (!IsRoot() && saver == Saver::Nobody)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(saver)) + ", " + c.name);
+            if (!IsRoot() && c.setup != Setup::Renamed && c.setup != Setup::HardLinked)
+                continue;
+            std::string sub = folder.file("case" + std::to_string(index++));
+            std::string doc = sub + "/doc";
+            ASSERT_EQ(::mkdir(sub.c_str(), 0777), 0);
+            ASSERT_EQ(::chmod(sub.c_str(), 01777), 0);
+            auto prepare = [&] {
+                SetAppendOnly(sub, false);
+                for (const auto& entry : std::filesystem::directory_iterator(sub))
+                    ::unlink(entry.path().c_str());
+                MakeFile(doc, oldText, UidOf(saver), 0644);
+                if (c.setup != Setup::Renamed && c.setup != Setup::AppendOnly)
+                    ::link(doc.c_str(), (sub + "/other-name").c_str());
+                if (c.setup == Setup::StaleBackup)
+                    MakeFile(sub + "/" + kBackup, "stale", UidOf(saver), 0600);
+                if (c.setup == Setup::AppendOnly) {
+                    // The two backups saves there take turns with, the older to be rewritten.
+                    MakeFile(sub + "/" + kBackup, "the older backup", UidOf(saver), 0600);
+                    MakeFile(sub + "/" + kBackup + "-x3Fq9a", "the newer backup", UidOf(saver), 0600);
+                    struct timespec older[2] = {{1000, 0}, {1000, 0}};
+                    ::utimensat(AT_FDCWD, (sub + "/" + kBackup).c_str(), older, 0);
+                }
+                if (c.setup == Setup::PlantedBackup)
+                    EXPECT_TRUE(AsAttacker([&] {
+                        WriteBytes(sub + "/" + kBackup, oldText);  // the right text, but not the saver's
+                        return true;
+                    }));
+                return c.setup != Setup::AppendOnly || SetAppendOnly(sub, true);
+            };
+            if (!prepare()) {
+                SetAppendOnly(sub, false);
+                continue;  // no append-only folders on this file system
+            }
+            std::set<std::string> documentNames;
+            for (const auto& entry : std::filesystem::directory_iterator(sub))
+                documentNames.insert(entry.path().filename().string());
+            // The steps: every call of every kind that a whole save makes.
+            std::vector<std::pair<FileOp, int>> steps;
+            ASSERT_TRUE(prepare());
+            int counts[2];
+            ASSERT_EQ(::pipe(counts), 0);
+            auto tell = [&] {
+                for (FileOp op : AllOps()) {
+                    int calls = FileFaults::Calls(op);
+                    (void)!::write(counts[1], &calls, sizeof calls);
+                }
+            };
+            ASSERT_EQ(SaveBytes(saver, doc, newText, {.before = [] { FileFaults::Reset(); }, .after = tell}), kSaved);
+            ::close(counts[1]);
+            for (FileOp op : AllOps()) {
+                int calls = 0;
+                ASSERT_EQ(::read(counts[0], &calls, sizeof calls), ssize_t(sizeof calls));
+                for (int n = 1; n <= calls; ++n)
+                    steps.push_back({op, n});
+            }
+            ::close(counts[0]);
+            int killed = 0;
+            for (const auto& [op, n] : steps) {
+                SCOPED_TRACE(std::string("killed at ") + OpName(op) + " #" + std::to_string(n));
+                ASSERT_TRUE(prepare());
+                int result = SaveBytes(saver, doc, newText, {.before = [op = op, n = n] {
+                                                                 FileFaults::Reset();
+                                                                 FileFaults::KillAtNth(op, n);
+                                                             }});
+                ASSERT_TRUE(result == kKilled || result == kSaved) << result;
+                killed += result == kKilled;
+                std::string now = ReadBytes(doc);
+                bool wholeCopy = false;
+                for (const auto& entry : std::filesystem::directory_iterator(sub)) {
+                    std::string name = entry.path().filename().string();
+                    ASSERT_TRUE(documentNames.count(name) || name.rfind(kBackup, 0) == 0 || name.rfind(kNew, 0) == 0)
+                        << name;
+                    struct stat st {};
+                    ::lstat(entry.path().c_str(), &st);
+                    wholeCopy = wholeCopy || (name.rfind(kBackup, 0) == 0 && st.st_uid == UidOf(saver) &&
+                                              ReadBytes(entry.path().string()) == oldText);
+                }
+                if (now != oldText && now != newText) {
+                    ASSERT_TRUE(wholeCopy) << "a torn file of " << now.size() << " bytes and no whole backup";
+                }
+                // The next save finishes and clears what this one left.
+                ASSERT_EQ(SaveBytes(saver, doc, "after\n"), kSaved);
+                EXPECT_EQ(ReadBytes(doc), "after\n");
+                std::set<std::string> left;
+                for (const auto& entry : std::filesystem::directory_iterator(sub))
+                    if (!documentNames.count(entry.path().filename().string()))
+                        left.insert(entry.path().filename().string());
+                EXPECT_EQ(left, std::set<std::string>{});
+            }
+            std::printf("%s, %s: killed at %d of %zu steps\n", NameOf(saver), c.name, killed, steps.size());
+            EXPECT_GT(killed, 20);
+            SetAppendOnly(sub, false);
+        }
+    }
+}
+
 // Every in-place save makes a backup of its own of the bytes the file held when it began:
 // one an earlier save left (a crash just after its write, or a removal that failed) is
 // never taken for it, and stays until a whole new text is in place. A disk that fills

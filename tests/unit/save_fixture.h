@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -140,6 +141,48 @@ inline bool SetAppendOnly(const std::string& path, bool on)
     return done;
 }
 
+// Names of the host calls, for the rows of the tables that fail or kill each in turn.
+inline const char* OpName(platform::FileOp op)
+{
+    using platform::FileOp;
+    switch (op) {
+    case FileOp::Open: return "open";
+    case FileOp::Create: return "create";
+    case FileOp::Read: return "read";
+    case FileOp::Write: return "write";
+    case FileOp::Sync: return "flush";
+    case FileOp::Close: return "close";
+    case FileOp::Rename: return "rename";
+    case FileOp::Truncate: return "truncate";
+    case FileOp::Link: return "link";
+    case FileOp::Stat: return "stat";
+    case FileOp::ReadLink: return "readlink";
+    case FileOp::Access: return "access";
+    case FileOp::Chown: return "chown";
+    case FileOp::Chmod: return "chmod";
+    case FileOp::Unlink: return "unlink";
+    case FileOp::Lock: return "lock";
+    case FileOp::Duplicate: return "dup";
+    case FileOp::ListAttributes: return "listxattr";
+    case FileOp::GetAttribute: return "getxattr";
+    case FileOp::SetAttribute: return "setxattr";
+    case FileOp::RemoveAttribute: return "removexattr";
+    case FileOp::Seek: return "seek";
+    case FileOp::ListFolder: return "list folder";
+    case FileOp::WorkingFolder: return "getcwd";
+    }
+    return "?";
+}
+
+// Every kind of host call, in the order the enumeration lists them.
+inline std::vector<platform::FileOp> AllOps()
+{
+    std::vector<platform::FileOp> ops;
+    for (int op = 0; op <= static_cast<int>(platform::FileOp::WorkingFolder); ++op)
+        ops.push_back(static_cast<platform::FileOp>(op));
+    return ops;
+}
+
 // Who saves, in the tests that run each case as root and as nobody in one run.
 enum class Saver { Root, Nobody };
 constexpr Saver kSavers[] = {Saver::Root, Saver::Nobody};
@@ -167,10 +210,12 @@ struct SaveSteps {
     std::function<void()> before;   // in the child, as the saver, before the save (arms faults)
     std::function<void()> between;  // in this process, once the new text is written and
                                     // before the handle is closed
+    std::function<void()> after;    // in the child, once the handle is closed
 };
 
 // A save's result in SaveBytes: 0 saved, -1 refused at the start, -2 failed at the close.
-enum SaveResult { kSaved = 0, kRefused = -1, kFailedAtClose = -2, kNotRun = -100 };
+// -3 killed: it ended by SIGKILL (FileFaults::KillAtNth).
+enum SaveResult { kSaved = 0, kRefused = -1, kFailedAtClose = -2, kKilled = -3, kNotRun = -100 };
 
 // Saves bytes to path through the file API (CreateFileW with CREATE_ALWAYS, WriteFile,
 // CloseHandle) as saver, in a child process.
@@ -200,7 +245,10 @@ inline int SaveBytes(Saver saver, const std::string& path, const std::string& by
         char byte = 'w';
         if (::write(toParent[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1)
             ::_exit(14);
-        ::_exit(CloseHandle(h) ? 0 : 12);
+        bool closed = CloseHandle(h);
+        if (steps.after)
+            steps.after();
+        ::_exit(closed ? 0 : 12);
     }
     ::close(toParent[1]);
     ::close(toChild[0]);
@@ -214,6 +262,8 @@ inline int SaveBytes(Saver saver, const std::string& path, const std::string& by
     ::close(toChild[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return kKilled;
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
     switch (code) {
     case 0: return kSaved;

@@ -30,44 +30,6 @@ using platform::FileOp;
 
 namespace {
 
-const char* OpName(FileOp op)
-{
-    switch (op) {
-    case FileOp::Open: return "open";
-    case FileOp::Create: return "create";
-    case FileOp::Read: return "read";
-    case FileOp::Write: return "write";
-    case FileOp::Sync: return "flush";
-    case FileOp::Close: return "close";
-    case FileOp::Rename: return "rename";
-    case FileOp::Truncate: return "truncate";
-    case FileOp::Link: return "link";
-    case FileOp::Stat: return "stat";
-    case FileOp::ReadLink: return "readlink";
-    case FileOp::Access: return "access";
-    case FileOp::Chown: return "chown";
-    case FileOp::Chmod: return "chmod";
-    case FileOp::Unlink: return "unlink";
-    case FileOp::Lock: return "lock";
-    case FileOp::Duplicate: return "dup";
-    case FileOp::ListAttributes: return "listxattr";
-    case FileOp::GetAttribute: return "getxattr";
-    case FileOp::SetAttribute: return "setxattr";
-    case FileOp::RemoveAttribute: return "removexattr";
-    case FileOp::Seek: return "seek";
-    case FileOp::ListFolder: return "list folder";
-    case FileOp::WorkingFolder: return "getcwd";
-    }
-    return "?";
-}
-
-const FileOp kAllOps[] = {FileOp::Open,     FileOp::Create,         FileOp::Read,         FileOp::Write,
-                          FileOp::Sync,     FileOp::Close,          FileOp::Rename,       FileOp::Truncate,
-                          FileOp::Link,     FileOp::Stat,           FileOp::ReadLink,     FileOp::Access,
-                          FileOp::Chown,    FileOp::Chmod,          FileOp::Unlink,       FileOp::Lock,
-                          FileOp::Duplicate, FileOp::ListAttributes, FileOp::GetAttribute, FileOp::SetAttribute,
-                          FileOp::RemoveAttribute, FileOp::Seek, FileOp::ListFolder, FileOp::WorkingFolder};
-
 // The calls whose failure must fail the save: without them the new text is not whole and
 // on disk (a failed flush, write, close...). A failure of any other call may also be met
 // by a route that does without it (in place where the new file cannot be given the old
@@ -161,7 +123,7 @@ protected:
         EXPECT_EQ(Save("doc"), 0);
         EXPECT_EQ(ReadBytes(folder.file("doc")), NewBytes());
         std::map<FileOp, int> calls;
-        for (FileOp op : kAllOps)
+        for (FileOp op : AllOps())
             calls[op] = FileFaults::Calls(op);
         FileFaults::Reset();
         return calls;
@@ -205,7 +167,7 @@ TEST_F(SaveSafetyTest, EachFailingCallLeavesTheOldFileWhole)
                 int error;
             };
             std::vector<Fault> faults;
-            for (FileOp op : kAllOps)
+            for (FileOp op : AllOps())
                 for (int n = 1; n <= calls[op]; ++n)
                     faults.push_back({op, n, false, n % 2 ? ENOSPC : EIO});
             for (int n = 1; n <= calls[FileOp::Write]; ++n)
