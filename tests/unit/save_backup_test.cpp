@@ -210,7 +210,7 @@ TEST_F(SaveBackupTest, AKillAtEveryStepLeavesAWholeFileOrAWholeBackup)
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     int index = 0;
     for (Saver saver : kSavers) {
-        if (!IsRoot() && saver == Saver::Nobody)
+        if (!CanRunAs(saver))
             continue;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(NameOf(saver)) + ", " + c.name);
@@ -322,14 +322,11 @@ TEST_F(SaveBackupTest, EveryInPlaceSaveMakesItsOwnBackup)
     const std::string v2 = std::string(4000, '2') + "\n";
     const std::string v3 = "version 3\n";
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    int index = 0;
     for (Saver saver : kSavers) {
         SCOPED_TRACE(NameOf(saver));
-        if (saver == Saver::Nobody && !IsRoot())
+        if (!CanRunAs(saver))
             continue;
-        std::string sub = folder.file("case" + std::to_string(index++));
-        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(sub.c_str(), UidOf(saver), UidOf(saver)), 0);
+        std::string sub = NewFolderOf(folder, saver);
         std::string doc = sub + "/doc";
         MakeFile(doc, v0, UidOf(saver), 0644);
         ASSERT_EQ(::link(doc.c_str(), (sub + "/other-name").c_str()), 0);
@@ -384,14 +381,11 @@ TEST_F(SaveBackupTest, EveryInPlaceSaveMakesItsOwnBackup)
 TEST_F(SaveBackupTest, OneFileHasOneWriterWhateverItsName)
 {
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    int index = 0;
     for (Saver saver : kSavers) {
         SCOPED_TRACE(NameOf(saver));
-        if (saver == Saver::Nobody && !IsRoot())
+        if (!CanRunAs(saver))
             continue;
-        std::string sub = folder.file("case" + std::to_string(index++));
-        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(sub.c_str(), UidOf(saver), UidOf(saver)), 0);
+        std::string sub = NewFolderOf(folder, saver);
         std::string first = sub + "/first-name";
         std::string second = sub + "/second-name";
         MakeFile(first, "the old text\n", UidOf(saver), 0644);

@@ -197,6 +197,22 @@ inline const char* NameOf(Saver saver)
     return saver == Saver::Root ? "root saves" : "nobody saves";
 }
 
+// Whether this run can save as saver: nobody only when the suite runs as root.
+inline bool CanRunAs(Saver saver)
+{
+    return saver == Saver::Root || ::geteuid() == 0;
+}
+
+// A new folder in parent that belongs to saver and that anyone may enter.
+inline std::string NewFolderOf(const TempFolder& parent, Saver saver)
+{
+    static int made = 0;
+    std::string path = parent.file("folder" + std::to_string(made++));
+    EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
+    EXPECT_EQ(::chown(path.c_str(), UidOf(saver), UidOf(saver)), 0);
+    return path;
+}
+
 // Writes path with bytes, owned by owner (and the owner's group) with mode.
 inline void MakeFile(const std::string& path, const std::string& bytes, uid_t owner, mode_t mode)
 {

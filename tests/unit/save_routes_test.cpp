@@ -50,18 +50,6 @@ protected:
             GTEST_SKIP() << "only root can mount files and make folders append-only";
         ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     }
-
-    // A folder of the saver's that anyone may enter.
-    std::string NewFolder(Saver saver)
-    {
-        std::string path = folder.file("case" + std::to_string(cases_++));
-        EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
-        EXPECT_EQ(::chown(path.c_str(), UidOf(saver), UidOf(saver)), 0);
-        return path;
-    }
-
-private:
-    int cases_ = 0;
 };
 
 // A file bind-mounted over another is saved in place, through the mount, by root and by
@@ -73,7 +61,7 @@ TEST_F(SaveRoutesTest, AMountPointIsWrittenInPlace)
         GTEST_SKIP() << "no private mount namespace here";
     for (Saver saver : kSavers) {
         SCOPED_TRACE(NameOf(saver));
-        std::string sub = NewFolder(saver);
+        std::string sub = NewFolderOf(folder, saver);
         std::string source = sub + "/source";
         std::string doc = sub + "/doc";
         MakeFile(source, "the old text, longer than the new\n", UidOf(saver), 0644);
@@ -99,7 +87,7 @@ TEST_F(SaveRoutesTest, AnAppendOnlyFolderIsWrittenInPlaceWithTwoBackupsAtMost)
 {
     for (Saver saver : kSavers) {
         SCOPED_TRACE(NameOf(saver));
-        std::string sub = NewFolder(saver);
+        std::string sub = NewFolderOf(folder, saver);
         std::string doc = sub + "/doc";
         MakeFile(doc, "the old text\n", UidOf(saver), 0644);
         if (!SetAppendOnly(sub, true))
