@@ -13,8 +13,8 @@
 #include <windows.h>
 
 #include "controls/edit_control.h"
-#include "display/frame_encoder.h"
-#include "display/memory_display.h"
+#include "terminal/frame_encoder.h"
+#include "text/memory_display.h"
 #include "startup/builtin_classes.h"
 #include "user/window.h"
 

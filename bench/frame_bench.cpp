@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "display/cell.h"
-#include "display/frame_encoder.h"
+#include "text/cell.h"
+#include "terminal/frame_encoder.h"
 
 using namespace platform;
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "commdlg/folder_listing.h"
-#include "display/canvas.h"
-#include "display/display.h"
-#include "display/text_measure.h"
+#include "text/canvas.h"
+#include "text/display.h"
+#include "text/text_measure.h"
 #include "user/dialog.h"
 #include "user/message_box.h"
 #include "user/window.h"

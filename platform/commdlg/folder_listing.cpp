@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 #include "kernel/host_io.h"
 #include "kernel/path_conversion.h"
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "controls/controls.h"
-#include "display/canvas.h"
-#include "display/rect.h"
-#include "display/text_measure.h"
+#include "text/canvas.h"
+#include "text/rect.h"
+#include "text/text_measure.h"
 #include "user/dialog.h"
 #include "user/window.h"
 

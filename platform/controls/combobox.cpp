@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "display/canvas.h"
-#include "display/glyphs.h"
+#include "text/canvas.h"
+#include "text/glyphs.h"
 #include "user/window.h"
 
 namespace platform {

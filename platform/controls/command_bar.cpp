@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "display/canvas.h"
-#include "display/rect.h"
+#include "text/canvas.h"
+#include "text/rect.h"
 #include "user/menu.h"
 #include "user/menu_bar.h"
 #include "user/menu_tracking.h"

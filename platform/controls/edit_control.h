@@ -18,7 +18,7 @@
 #include "controls/edit_text.h"
 #include "controls/edit_undo.h"
 #include "controls/scroll_bar.h"
-#include "display/input_event.h"
+#include "text/input_event.h"
 #include "user/window.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "controls/edit_control.h"
-#include "display/canvas.h"
+#include "text/canvas.h"
 
 namespace platform {
 namespace {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "controls/edit_control.h"
-#include "display/glyphs.h"
+#include "text/glyphs.h"
 
 namespace platform {
 namespace {

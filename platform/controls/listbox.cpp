@@ -13,9 +13,10 @@
 
 #include "controls/controls.h"
 #include "controls/scroll_bar.h"
-#include "display/canvas.h"
-#include "display/glyphs.h"
-#include "display/unicode.h"
+#include "text/canvas.h"
+#include "text/text_measure.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 #include "user/window.h"
 
 namespace platform {

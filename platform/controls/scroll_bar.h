@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "display/canvas.h"
+#include "text/canvas.h"
 
 namespace platform {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "controls/controls.h"
-#include "display/canvas.h"
-#include "display/text_measure.h"
-#include "display/text_wrap.h"
+#include "text/canvas.h"
+#include "text/text_measure.h"
+#include "text/text_wrap.h"
 #include "user/icons.h"
 #include "user/window.h"
 

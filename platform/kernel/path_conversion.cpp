@@ -1,7 +1,7 @@
 // UTF-16 <-> host byte conversion with lone-surrogate escapes for undecodable bytes.
 #include "kernel/path_conversion.h"
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // answers --help and --version, checks that it runs in a terminal, joins its arguments into
 // the command line, engages the terminal, registers the platform's window classes and
 // calls WinMain; the terminal is restored when WinMain returns (and on every other way
-// out, see display/terminal_modes.h).
+// out, see terminal/terminal_modes.h).
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 #include <windows.h>
 
-#include "display/terminal_display.h"
+#include "terminal/terminal_display.h"
 #include "kernel/path_conversion.h"
 #include "startup/builtin_classes.h"
 #include "user/window.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/input_event.h"
+#include "text/input_event.h"
 #include "kernel/handle_table.h"
 #include "user/resource_formats.h"
 #include "user/resources.h"

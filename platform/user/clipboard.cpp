@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "display/display.h"
+#include "text/display.h"
 
 namespace platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "display/canvas.h"
-#include "display/display.h"
-#include "display/rect.h"
+#include "text/canvas.h"
+#include "text/display.h"
+#include "text/rect.h"
 #include "user/window.h"
 #include "user/window_manager.h"
 

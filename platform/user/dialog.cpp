@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "display/canvas.h"
-#include "display/display.h"
+#include "text/canvas.h"
+#include "text/display.h"
 #include "user/dialog_layout.h"
 #include "user/dialog_template.h"
 

@@ -5,7 +5,7 @@
 // that asks for keys through WM_GETDLGCODE gets them instead.
 #include <windows.h>
 
-#include "display/text_measure.h"
+#include "text/text_measure.h"
 #include "user/dialog.h"
 #include "user/window.h"
 

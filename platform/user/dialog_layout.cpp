@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "display/canvas.h"
-#include "display/text_measure.h"
+#include "text/canvas.h"
+#include "text/text_measure.h"
 #include "user/icons.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "display/cell.h"
+#include "text/cell.h"
 
 namespace platform {
 

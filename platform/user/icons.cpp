@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/glyphs.h"
+#include "text/glyphs.h"
 #include "kernel/handle_table.h"
 #include "user/resources.h"
 

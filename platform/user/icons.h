@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "display/canvas.h"
+#include "text/canvas.h"
 #include "user/resource_formats.h"
 
 namespace platform {

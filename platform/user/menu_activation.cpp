@@ -2,7 +2,7 @@
 // DefWindowProcW calls ActivateMenuBar for WM_SYSCOMMAND SC_KEYMENU.
 #include <windows.h>
 
-#include "display/text_measure.h"
+#include "text/text_measure.h"
 #include "user/menu.h"
 #include "user/menu_bar.h"
 #include "user/menu_tracking.h"

@@ -1,8 +1,8 @@
 // The menu bar's title layout (see menu_bar.h).
 #include "user/menu_bar.h"
 
-#include "display/rect.h"
-#include "display/text_measure.h"
+#include "text/rect.h"
+#include "text/text_measure.h"
 #include "user/menu.h"
 #include "user/window.h"
 

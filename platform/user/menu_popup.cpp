@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "display/canvas.h"
-#include "display/display.h"
-#include "display/text_measure.h"
+#include "text/canvas.h"
+#include "text/display.h"
+#include "text/text_measure.h"
 #include "user/menu.h"
 #include "user/window.h"
 

@@ -1,9 +1,9 @@
 // The menu loop (see menu_tracking.h).
 #include "user/menu_tracking.h"
 
-#include "display/input_event.h"
-#include "display/rect.h"
-#include "display/text_measure.h"
+#include "text/input_event.h"
+#include "text/rect.h"
+#include "text/text_measure.h"
 #include "user/key_message.h"
 #include "user/menu.h"
 #include "user/menu_bar.h"

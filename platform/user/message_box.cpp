@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "display/canvas.h"
-#include "display/display.h"
-#include "display/text_measure.h"
-#include "display/text_wrap.h"
+#include "text/canvas.h"
+#include "text/display.h"
+#include "text/text_measure.h"
+#include "text/text_wrap.h"
 #include "user/dialog.h"
 #include "user/window.h"
 

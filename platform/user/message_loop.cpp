@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "display/display.h"
-#include "display/unicode.h"
+#include "text/display.h"
+#include "text/unicode.h"
 #include "user/key_message.h"
 #include "user/window.h"
 #include "user/window_manager.h"

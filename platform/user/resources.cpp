@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 #include "user/byte_reader.h"
 
 // The compiled resource file, embedded by the build (resources/embed.cmake).

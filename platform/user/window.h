@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "display/cell.h"
+#include "text/cell.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // The focus, the mouse capture and the key state as of the input message being handled.
 #include "user/window_manager.h"
 
-#include "display/input_event.h"
+#include "text/input_event.h"
 
 using namespace platform;
 

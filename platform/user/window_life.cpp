@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display/display.h"
+#include "text/display.h"
 
 namespace platform {
 

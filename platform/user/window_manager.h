@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "display/cell.h"
-#include "display/input_event.h"
-#include "display/ring_queue.h"
+#include "text/cell.h"
+#include "text/input_event.h"
+#include "text/ring_queue.h"
 #include "kernel/handle_table.h"
 #include "user/dirty_rows.h"
 #include "user/window.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "display/display.h"
+#include "text/display.h"
 
 using namespace platform;
 

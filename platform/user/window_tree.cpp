@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display/rect.h"
+#include "text/rect.h"
 
 namespace platform {
 

@@ -35,9 +35,9 @@
 #include <windows.h>
 
 #include "controls/edit_control.h"
-#include "display/display.h"
-#include "display/memory_display.h"
-#include "display/terminal_keys.h"
+#include "text/display.h"
+#include "text/memory_display.h"
+#include "terminal/terminal_keys.h"
 #include "document/document.h"
 #include "document/storage.h"
 #include "kernel/path_conversion.h"

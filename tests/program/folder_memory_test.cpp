@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 #include "document/document.h"
 #include "shell/file_dialogs.h"
 #include "shell/main_window.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/memory_display.h"
-#include "display/unicode.h"
+#include "text/memory_display.h"
+#include "text/unicode.h"
 #include "document/document.h"
 #include "shell/main_window.h"
 

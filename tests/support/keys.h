@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "display/input_event.h"
+#include "text/input_event.h"
 
 namespace tavro_test {
 

@@ -1,8 +1,8 @@
 // The modal-box test host (see modal_host.h).
 #include "support/modal_host.h"
 
-#include "display/memory_display.h"
-#include "display/unicode.h"
+#include "text/memory_display.h"
+#include "text/unicode.h"
 #include "user/window.h"
 
 namespace tavro_test {

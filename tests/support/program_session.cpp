@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/display.h"
-#include "display/unicode.h"
+#include "text/display.h"
+#include "text/unicode.h"
 #include "user/window.h"
 
 namespace tavro_test {

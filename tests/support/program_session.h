@@ -13,7 +13,7 @@
 
 #include <windows.h>
 
-#include "display/memory_display.h"
+#include "text/memory_display.h"
 #include "support/keys.h"
 
 namespace tavro_test {

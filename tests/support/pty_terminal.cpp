@@ -18,7 +18,7 @@
 #include <iterator>
 #include <string>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 namespace tavro_test {
 

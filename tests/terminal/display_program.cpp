@@ -20,7 +20,7 @@
 #include <deque>
 #include <string>
 
-#include "display/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 using namespace platform;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal_modes.h"
+#include "terminal/terminal_modes.h"
 #include "support/pty_terminal.h"
 #include "support/tavro_terminal_fixture.h"
 #include "support/temp_folder.h"

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "display/input_event.h"
+#include "text/input_event.h"
 #include "resources/resource.h"
 #include "user/accelerators.h"
 #include "user/window.h"

@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "display/glyphs.h"
+#include "text/glyphs.h"
 #include "resources/resource.h"
 #include "support/program_session.h"
 

@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "display/canvas.h"
-#include "display/memory_display.h"
+#include "text/canvas.h"
+#include "text/memory_display.h"
 #include "user/window.h"
 
 using namespace platform;

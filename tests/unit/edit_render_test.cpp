@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/glyphs.h"
+#include "text/glyphs.h"
 #include "support/edit_host.h"
 
 using namespace platform;

@@ -11,10 +11,10 @@
 
 #include <vterm.h>
 
-#include "display/frame_encoder.h"
-#include "display/glyphs.h"
-#include "display/memory_display.h"
-#include "display/unicode.h"
+#include "terminal/frame_encoder.h"
+#include "text/glyphs.h"
+#include "text/memory_display.h"
+#include "text/unicode.h"
 #include "support/pty_terminal.h"
 #include "support/vterm_emulator.h"
 

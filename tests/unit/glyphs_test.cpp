@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "display/glyphs.h"
+#include "text/glyphs.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "display/canvas.h"
-#include "display/glyphs.h"
+#include "text/canvas.h"
+#include "text/glyphs.h"
 #include "user/icons.h"
 
 using namespace platform;

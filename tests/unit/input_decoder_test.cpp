@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "display/input_decoder.h"
+#include "terminal/input_decoder.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "display/ring_queue.h"
+#include "text/ring_queue.h"
 
 using platform::RingQueue;
 

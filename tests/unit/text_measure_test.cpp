@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/text_measure.h"
+#include "text/text_measure.h"
 
 namespace {
 

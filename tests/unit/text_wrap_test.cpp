@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/text_wrap.h"
-#include "display/canvas.h"
+#include "text/text_wrap.h"
+#include "text/text_measure.h"
 
 using platform::WrapLine;
 using platform::WrapText;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 using namespace platform;
 

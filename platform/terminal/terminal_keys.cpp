@@ -1,7 +1,7 @@
 // Terminal key encodings to keys (see terminal_keys.h).
-#include "display/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "input_event.h"
+#include "text/input_event.h"
 
 namespace platform {
 

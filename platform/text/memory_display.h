@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "display/display.h"
+#include "text/display.h"
 
 namespace platform {
 

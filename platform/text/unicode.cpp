@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 (see unicode.h).
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The display on a real terminal (see terminal_display.h).
-#include "display/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/glyphs.h"
-#include "display/unicode.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 
 namespace platform {
 namespace {

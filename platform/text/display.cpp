@@ -1,5 +1,5 @@
 // The display the window manager draws on and reads input from.
-#include "display/display.h"
+#include "text/display.h"
 
 namespace platform {
 namespace {

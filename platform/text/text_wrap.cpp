@@ -1,11 +1,11 @@
 // Line breaking for statics and message boxes (see text_wrap.h).
-#include "display/text_wrap.h"
+#include "text/text_wrap.h"
 
 #include <algorithm>
 
-#include "display/canvas.h"
-#include "display/glyphs.h"
-#include "display/unicode.h"
+#include "text/canvas.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The in-memory display (see memory_display.h).
-#include "display/memory_display.h"
+#include "text/memory_display.h"
 
-#include "display/unicode.h"
+#include "text/unicode.h"
 
 namespace platform {
 

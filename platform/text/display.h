@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "cell.h"
-#include "input_event.h"
+#include "text/cell.h"
+#include "text/input_event.h"
 
 namespace platform {
 

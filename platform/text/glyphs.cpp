@@ -1,5 +1,5 @@
 // Cell widths and placeholders for every code point (see glyphs.h).
-#include "glyphs.h"
+#include "text/glyphs.h"
 
 #include <utf8proc.h>
 
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <utility>
 
-#include "unicode.h"
+#include "text/unicode.h"
 
 namespace platform {
 namespace {

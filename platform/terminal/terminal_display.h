@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "display/display.h"
-#include "display/frame_encoder.h"
-#include "display/input_decoder.h"
-#include "display/ring_queue.h"
-#include "display/signal_pipe.h"
-#include "display/terminal_modes.h"
+#include "text/display.h"
+#include "terminal/frame_encoder.h"
+#include "terminal/input_decoder.h"
+#include "text/ring_queue.h"
+#include "terminal/signal_pipe.h"
+#include "terminal/terminal_modes.h"
 
 namespace platform {
 

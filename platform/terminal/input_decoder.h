@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input_event.h"
+#include "text/input_event.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Raw mode, screen modes and their restoration on every way out (see terminal_modes.h).
-#include "display/terminal_modes.h"
+#include "terminal/terminal_modes.h"
 
 #include <signal.h>
 #include <unistd.h>

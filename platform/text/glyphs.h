@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "cell.h"
+#include "text/cell.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // Terminal input decoding (see input_decoder.h).
-#include "display/input_decoder.h"
+#include "terminal/input_decoder.h"
 
-#include "display/terminal_keys.h"
-#include "display/unicode.h"
+#include "terminal/terminal_keys.h"
+#include "text/unicode.h"
 
 #include <array>
 #include <cstring>

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "cell.h"
+#include "text/cell.h"
 
 namespace platform {
 

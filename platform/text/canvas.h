@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "cell.h"
-#include "glyphs.h"
+#include "text/cell.h"
+#include "text/glyphs.h"
 
 namespace platform {
 
@@ -95,12 +95,5 @@ private:
     int lastY_ = -1;
     bool caretAllowed_ = false;
 };
-
-// Columns that text takes when drawn with Canvas::text.
-int TextWidth(std::u16string_view text);
-// Text that fits in width columns: when it is wider, "..." stands for its middle, with up
-// to tailWidth columns of its end kept (an extension, a folder's "/", a path's last names)
-// and as much of its start as still fits. Characters are never split.
-std::u16string Shortened(std::u16string_view text, int width, int tailWidth);
 
 }  // namespace platform

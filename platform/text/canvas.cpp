@@ -1,11 +1,11 @@
 // Clipped drawing into the cell screen (see canvas.h).
-#include "canvas.h"
+#include "text/canvas.h"
 
 #include <algorithm>
 
-#include "display/text_measure.h"
-#include "rect.h"
-#include "unicode.h"
+#include "text/text_measure.h"
+#include "text/rect.h"
+#include "text/unicode.h"
 
 namespace platform {
 namespace {
@@ -260,50 +260,6 @@ void Canvas::setCaret(int x, int y)
     if (!caretAllowed_ || !PointInRect(bounds_, sx, sy))
         return;
     screen_->caret = CaretPos{true, sx, sy};
-}
-
-int TextWidth(std::u16string_view s)
-{
-    int w = 0;
-    size_t i = 0;
-    while (i < s.size())
-        w += GlyphWidth(NextCodePoint(s, i));
-    return w;
-}
-
-std::u16string Shortened(std::u16string_view text, int width, int tailWidth)
-{
-    if (TextWidth(text) <= width)
-        return std::u16string(text);
-    constexpr std::u16string_view kEllipsis = u"...";
-    int room = std::max(0, width - int(kEllipsis.size()));
-    tailWidth = std::clamp(tailWidth, 0, room);
-    size_t tailStart = text.size();
-    int tailUsed = 0;
-    while (tailStart > 0) {
-        size_t before = tailStart - 1;
-        if (before > 0 && IsLowSurrogate(text[before]) && IsHighSurrogate(text[before - 1]))
-            --before;
-        int w = TextWidth(text.substr(before, tailStart - before));
-        if (tailUsed + w > tailWidth)
-            break;
-        tailUsed += w;
-        tailStart = before;
-    }
-    size_t headEnd = 0;
-    int headUsed = 0;
-    while (headEnd < tailStart) {
-        size_t next = headEnd;
-        int w = GlyphWidth(NextCodePoint(text, next));
-        if (next > tailStart || headUsed + tailUsed + w > room)
-            break;
-        headUsed += w;
-        headEnd = next;
-    }
-    std::u16string out(text.substr(0, headEnd));
-    out += kEllipsis;
-    out += text.substr(tailStart);
-    return out;
 }
 
 }  // namespace platform

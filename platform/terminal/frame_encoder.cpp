@@ -1,11 +1,11 @@
 // Frame differences to terminal output (see frame_encoder.h).
-#include "display/frame_encoder.h"
+#include "terminal/frame_encoder.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "display/glyphs.h"
-#include "display/unicode.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 
 namespace platform {
 namespace {
