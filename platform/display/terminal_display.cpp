@@ -274,7 +274,16 @@ void TerminalDisplay::sendEverythingAgain()
         queue_.push_back(redraw);
 }
 
-void TerminalDisplay::hangUp() { hungUp_ = true; }
+// The terminal is gone. A paste it was sending is delivered as far as it came (before the
+// hang-up, which the queue gives after it); every later call reports the hang-up.
+void TerminalDisplay::hangUp()
+{
+    if (hungUp_)
+        return;
+    hungUp_ = true;
+    decoder_.endOfInput(decoded_);
+    queueDecoded();
+}
 
 void TerminalDisplay::writeAll(std::string_view bytes)
 {

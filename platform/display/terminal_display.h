@@ -54,8 +54,9 @@ public:
 
     // Keys, mouse, paste and focus from the terminal; from signals: SIGWINCH gives
     // ResizeEvent (or SignalKind::Redraw when the size stayed), SIGTERM and SIGINT
-    // SignalKind::Close, SIGHUP and the end of input SignalKind::Hangup (then every later
-    // call too), SIGCONT SignalKind::Redraw. SIGTSTP from outside stops the program with
+    // SignalKind::Close, SIGHUP and the end of input SignalKind::Hangup (after a paste the
+    // terminal left open, as far as it came; then every later call too), SIGCONT
+    // SignalKind::Redraw. SIGTSTP from outside stops the program with
     // the user's terminal restored; it continues with the terminal engaged again.
     bool nextEvent(InputEvent& event, Wait wait) override;
 
