@@ -219,16 +219,21 @@ TEST_F(TerminalDisplayTest, ClosedTerminalEndsTheProgram)
 
 TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
 {
+    // What the process writes to standard error on its way out must come after the
+    // terminal is given back, onto the user's screen, or it vanishes with the program's.
     struct Row {
         const char* name;
         const char* key;
         int signal;
+        const char* lastWord;  // on the screen after the program ended; "" for none
     };
     const Row rows[] = {
-        {"SIGSEGV raised", "!", SIGSEGV},
-        {"write to a protected page", "$", SIGSEGV},
-        {"stack overflow", "%", SIGSEGV},
-        {"abort", "@", SIGABRT},
+        {"SIGSEGV raised", "!", SIGSEGV, ""},
+        {"write to a protected page", "$", SIGSEGV, ""},
+        {"stack overflow", "%", SIGSEGV, ""},
+        {"abort", "@", SIGABRT, ""},
+        {"uncaught exception", "&", SIGABRT, "display program gave up"},
+        {"a message, then abort", "*", SIGABRT, "display program: last word before abort"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -246,6 +251,12 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
         for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049})
             EXPECT_EQ(pty.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_FALSE(pty.altScreen());
+        if (*row.lastWord) {
+            EXPECT_TRUE(pty.contains(row.lastWord)) << pty.screenText();
+            size_t left = pty.output().rfind("\x1b[?1049l");
+            ASSERT_NE(left, std::string::npos);
+            EXPECT_NE(pty.output().find(row.lastWord, left), std::string::npos) << "written before the terminal was given back";
+        }
     }
 }
 
