@@ -11,9 +11,12 @@
 
 #include <string>
 
+#include "display/terminal_display.h"
 #include "support/pty_terminal.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
+using tavro_test::kSanitized;
 using tavro_test::PtyTerminal;
 using tavro_test::SleepCount;
 
@@ -25,19 +28,6 @@ std::string SelfPath()
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
-
-// A sanitizer reports a fault itself and exits instead of dying by the signal.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 bool EndedBy(int status, int signal)
 {
@@ -175,6 +165,37 @@ TEST_F(TerminalDisplayTest, ResizeRedrawsAtTheNewSizeDownToNothing)
     EXPECT_NE(pty_.row(last).find("resize 80x24"), std::string::npos);
     for (int y = last + 1; y < 24; ++y)
         EXPECT_EQ(pty_.row(y), "") << "row " << y;
+    EXPECT_TRUE(pty_.running());
+}
+
+// A terminal may claim up to 65535 x 65535 cells; the display takes at most its cap of each
+// (the emulator keeps 80 x 24 and shows the top left of what is drawn).
+TEST_F(TerminalDisplayTest, HugeSizesAreCapped)
+{
+    struct Row {
+        int cols;
+        int rows;
+        const char* taken;
+    };
+    constexpr auto kMax = platform::TerminalDisplay::kMaxScreen;
+    static_assert(kMax.cols == 2000 && kMax.rows == 1000, "the rows below name the cap");
+    const Row rows[] = {
+        {65535, 65535, "2000x1000"},
+        {2001, 50, "2000x50"},
+        {120, 5000, "120x1000"},
+        {2000, 1000, "2000x1000"},
+        {80, 24, "80x24"},
+    };
+    start();
+    int event = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.cols) + "x" + std::to_string(row.rows));
+        pty_.announceSize(row.cols, row.rows);
+        // One resize event, at the size taken, and a frame of that size.
+        std::string logged = "#" + std::to_string(++event) + " resize " + row.taken;
+        ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(event) == logged; })) << pty_.screenText();
+        EXPECT_EQ(pty_.row(0), std::string("ready ") + row.taken);
+    }
     EXPECT_TRUE(pty_.running());
 }
 
