@@ -17,7 +17,6 @@
 
 #include "commdlg/folder_listing.h"
 #include "text/canvas.h"
-#include "text/display.h"
 #include "text/text_measure.h"
 #include "user/dialog.h"
 #include "user/message_box.h"
@@ -120,9 +119,9 @@ void Navigate(HWND dialog, FileDialogSession& s, std::u16string folder, std::u16
 
 void Layout(HWND dialog, FileDialogSession& s)
 {
-    Display* display = CurrentDisplay();
-    int dw = display ? display->width() : 80;
-    int dh = display ? display->height() : 24;
+    SIZE screen = ScreenSize();
+    int dw = screen.cx;
+    int dh = screen.cy;
     int width = std::min(dw, std::max(40, std::min(76, dw - 4)));
     int height = std::min(dh, std::max(12, std::min(22, dh - 2)));
     MoveWindow(dialog, 0, 0, width, height, TRUE);

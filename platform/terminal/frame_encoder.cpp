@@ -260,6 +260,9 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         caretTarget_ = frame.caret;
     caretMark_.reset();
     if (!valid_ || shown_.width() != frame.width() || shown_.height() != frame.height()) {
+        // The model first: should there be no room for it, nothing else has changed.
+        shown_.resize(frame.width(), frame.height());
+        disputedRows_.assign(size_t(frame.height()), 0);
         followsShown = false;
         screenCleared_ = true;  // nothing on it to move sideways
         // Start from a known state: default attributes, a cleared screen, the cursor home.
@@ -270,8 +273,6 @@ void FrameEncoder::encode(const CellScreen& frame, std::string& out)
         sgr_ = Style{};
         sgrKnown_ = true;
         cursor_ = Cursor{0, 0, true};
-        shown_ = CellScreen(frame.width(), frame.height());
-        disputedRows_.assign(size_t(frame.height()), 0);
         valid_ = true;
     }
     int rowsSent = 0;

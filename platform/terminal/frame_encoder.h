@@ -60,6 +60,14 @@ public:
         insertMode_ = -1;
     }
 
+    // Makes room for frames of that size, so that encoding one allocates no model of the
+    // screen. Throws std::bad_alloc, changing nothing the encoder shows, when there is none.
+    void reserve(int width, int height)
+    {
+        shown_.reserve(width, height);
+        disputedRows_.reserve(size_t(height > 0 ? height : 0));
+    }
+
     const CellScreen& shown() const { return shown_; }
 
 private:

@@ -161,8 +161,9 @@ void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out)
 
 int InputDecoder::timeoutMs() const
 {
+    // A paste waits for its closing sequence however long the link stalls.
     if (inPaste_)
-        return kPasteTimeoutMs;
+        return -1;
     if (skipping_ || inString_)
         return kSequenceTimeoutMs;
     if (pending_.empty())
@@ -175,12 +176,19 @@ int InputDecoder::timeoutMs() const
     return kSequenceTimeoutMs;
 }
 
-void InputDecoder::flushTimeout(std::vector<InputEvent>& out)
+void InputDecoder::endOfInput(std::vector<InputEvent>& out)
 {
     if (inPaste_) {
         appendPaste(kPasteEnd.substr(0, pasteMatched_));
         endPaste(out);
     }
+    flushTimeout(out);
+}
+
+void InputDecoder::flushTimeout(std::vector<InputEvent>& out)
+{
+    if (inPaste_)
+        return;  // nothing else is pending inside a paste
     skipping_ = false;
     if (inString_) {
         inString_ = false;

@@ -1,7 +1,12 @@
 // Terminal input bytes to input events: keys with modifiers, characters, mouse, bracketed
 // paste and focus. Pure: no I/O and no clock. The backend feeds whatever it read and, when
 // the input has gone quiet for timeoutMs(), calls flushTimeout() so that a lone ESC becomes
-// the Esc key and an unfinished sequence is dropped.
+// the Esc key and an unfinished sequence is dropped; when the input ends (the terminal hung
+// up) it calls endOfInput().
+//
+// A bracketed paste lasts until its closing sequence, however long its bytes stall on a slow
+// link: no timeout ends it, so no byte of a paste is ever taken as a key (a pasted Ctrl+N or
+// space never runs a command). Only its size cap and the end of input bound it.
 //
 // Every common encoding is accepted whatever TERM says: CSI and SS3 keys with xterm
 // modifiers, the Linux console's and rxvt's forms, Alt as an ESC prefix, modifyOtherKeys
@@ -27,7 +32,7 @@ struct CsiParams;  // a control sequence's parameters (input_decoder.cpp)
 class InputDecoder {
 public:
     // A paste's text is kept up to this many bytes; the rest is dropped, and the paste
-    // still ends at its closing sequence.
+    // still ends at its closing sequence (and only there, or at the end of input).
     static constexpr size_t kMaxPasteBytes = size_t(1) << 20;
     // A sequence longer than this is not one we know. No more of it is kept: its bytes are
     // dropped as they come up to its final byte, a byte no sequence holds (a control
@@ -38,23 +43,25 @@ public:
     static constexpr int kEscTimeoutMs = 50;
     // Quiet after a started sequence (ESC [ ..., a split UTF-8 character) before it is dropped.
     static constexpr int kSequenceTimeoutMs = 500;
-    // Quiet inside a paste before the paste is taken as ended (its closing sequence lost).
-    static constexpr int kPasteTimeoutMs = 2000;
 
     // Decodes bytes, split anywhere, and appends the events they complete to out.
     void feed(std::string_view bytes, std::vector<InputEvent>& out);
 
     // How long the input may stay quiet before flushTimeout() is due: -1 when nothing is
-    // pending (then the backend waits without a timeout).
+    // pending or a paste is open (then the backend waits without a timeout).
     int timeoutMs() const;
 
     // The input stayed quiet for timeoutMs(): a lone ESC is the Esc key (ESC [ and ESC O
-    // are Alt+[ and Alt+O), an unfinished sequence is dropped, an unfinished UTF-8
-    // character is U+FFFD and an unterminated paste is delivered as it stands.
+    // are Alt+[ and Alt+O), an unfinished sequence is dropped and an unfinished UTF-8
+    // character is U+FFFD. An open paste stays open.
     void flushTimeout(std::vector<InputEvent>& out);
 
-    // Whether nothing is pending.
-    bool idle() const { return timeoutMs() < 0; }
+    // The input has ended (the terminal hung up): an unterminated paste is delivered as it
+    // stands, then whatever else is pending goes as by flushTimeout(). Leaves it idle.
+    void endOfInput(std::vector<InputEvent>& out);
+
+    // Whether nothing is pending: no unfinished sequence and no open paste.
+    bool idle() const { return !inPaste_ && timeoutMs() < 0; }
 
 private:
     // Each parser looks at the start of `in` and returns the bytes it consumed, or 0 when

@@ -7,9 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "text/glyphs.h"
 #include "text/unicode.h"
@@ -51,10 +53,10 @@ std::string Base64(std::string_view bytes)
     return out;
 }
 
-// A copy of frame at the terminal's size: cut at the right and bottom, blank beyond.
-CellScreen Refit(const CellScreen& frame, int width, int height)
+// frame at the terminal's size, into `fitted`: cut at the right and bottom, blank beyond.
+void Refit(const CellScreen& frame, int width, int height, CellScreen& fitted)
 {
-    CellScreen fitted(width, height);
+    fitted.resize(width, height);
     int w = frame.width() < width ? frame.width() : width;
     int h = frame.height() < height ? frame.height() : height;
     for (int y = 0; y < h; ++y)
@@ -62,7 +64,6 @@ CellScreen Refit(const CellScreen& frame, int width, int height)
             fitted.at(x, y) = frame.at(x, y);
     if (frame.caret.visible && fitted.contains(frame.caret.x, frame.caret.y))
         fitted.caret = frame.caret;
-    return fitted;
 }
 
 }  // namespace
@@ -120,9 +121,23 @@ bool TerminalDisplay::querySize(int& cols, int& rows) const
     winsize ws{};
     if (ioctl(fd_, TIOCGWINSZ, &ws) != 0)
         return false;
-    cols = ws.ws_col;
-    rows = ws.ws_row;
+    cols = std::min(int(ws.ws_col), kMaxScreen.cols);
+    rows = std::min(int(ws.ws_row), kMaxScreen.rows);
     return true;
+}
+
+// Room for frames of a new size in everything here that holds one (the encoder's model and
+// the fitted copy), made before the size is taken: once taken, presenting a frame allocates
+// no screen. False, with the old size kept, when there is no memory for it.
+bool TerminalDisplay::makeRoomFor(int cols, int rows)
+{
+    try {
+        encoder_.reserve(cols, rows);
+        fitted_.reserve(cols, rows);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void TerminalDisplay::present(const CellScreen& frame)
@@ -131,9 +146,10 @@ void TerminalDisplay::present(const CellScreen& frame)
         return;
     std::string& out = frameBytes_;
     out.clear();
-    if (frame.width() != width_ || frame.height() != height_)
-        encoder_.encode(Refit(frame, width_, height_), out);
-    else
+    if (frame.width() != width_ || frame.height() != height_) {
+        Refit(frame, width_, height_, fitted_);
+        encoder_.encode(fitted_, out);
+    } else
         encoder_.encode(frame, out);
     writeAll(out);
 }
@@ -257,13 +273,14 @@ void TerminalDisplay::resume()
     sendEverythingAgain();
 }
 
-// The next frame is sent whole, at the terminal's size as it is now.
+// The next frame is sent whole, at the terminal's size as it is now (or at the old size,
+// when there is no memory for frames of the new one).
 void TerminalDisplay::sendEverythingAgain()
 {
     encoder_.invalidate();
     int cols = width_;
     int rows = height_;
-    if (querySize(cols, rows) && (cols != width_ || rows != height_)) {
+    if (querySize(cols, rows) && (cols != width_ || rows != height_) && makeRoomFor(cols, rows)) {
         width_ = cols;
         height_ = rows;
         queue_.push_back(ResizeEvent{cols, rows});
@@ -274,7 +291,16 @@ void TerminalDisplay::sendEverythingAgain()
         queue_.push_back(redraw);
 }
 
-void TerminalDisplay::hangUp() { hungUp_ = true; }
+// The terminal is gone. A paste it was sending is delivered as far as it came (before the
+// hang-up, which the queue gives after it); every later call reports the hang-up.
+void TerminalDisplay::hangUp()
+{
+    if (hungUp_)
+        return;
+    hungUp_ = true;
+    decoder_.endOfInput(decoded_);
+    queueDecoded();
+}
 
 void TerminalDisplay::writeAll(std::string_view bytes)
 {

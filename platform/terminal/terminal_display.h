@@ -33,6 +33,17 @@ public:
         size_t maxClipboardBytes = 100000;
     };
 
+    // The largest screen drawn, in cells. A terminal may claim up to 65535 x 65535 cells,
+    // and each costs some fifty bytes (the frame, the encoder's copy of what is shown, the
+    // copy fitted to the terminal, a full redraw's bytes): hundreds of gigabytes, which end
+    // the editor with its text. Beyond this Tavro draws this much at the top left and leaves
+    // the rest blank; it is more than any screen shows at a readable size.
+    struct Size {
+        int cols;
+        int rows;
+    };
+    static constexpr Size kMaxScreen{2000, 1000};
+
     // Opens the terminal and engages it. On failure returns nullptr with a one-line reason
     // in `error`, and the terminal has not been touched.
     static std::unique_ptr<TerminalDisplay> Open(const Options& options, std::string& error);
@@ -49,13 +60,16 @@ public:
     int height() const override { return height_; }
 
     // Sends what differs from the frame shown last, in one write. A frame of another size
-    // than the terminal (one composed before a resize was seen) is clipped or padded.
+    // than the terminal (one composed before a resize was seen, or at the size the window
+    // manager kept when it had no room for the new one) is clipped or padded.
     void present(const CellScreen& frame) override;
 
     // Keys, mouse, paste and focus from the terminal; from signals: SIGWINCH gives
-    // ResizeEvent (or SignalKind::Redraw when the size stayed), SIGTERM and SIGINT
-    // SignalKind::Close, SIGHUP and the end of input SignalKind::Hangup (then every later
-    // call too), SIGCONT SignalKind::Redraw. SIGTSTP from outside stops the program with
+    // ResizeEvent, at most kMaxScreen (or SignalKind::Redraw when the size stayed, or when
+    // there is no memory for frames of the new size: then the old size stays), SIGTERM and SIGINT
+    // SignalKind::Close, SIGHUP and the end of input SignalKind::Hangup (after a paste the
+    // terminal left open, as far as it came; then every later call too), SIGCONT
+    // SignalKind::Redraw. SIGTSTP from outside stops the program with
     // the user's terminal restored; it continues with the terminal engaged again.
     bool nextEvent(InputEvent& event, Wait wait) override;
 
@@ -84,6 +98,7 @@ private:
     void suspend();
     void resume();
     void sendEverythingAgain();
+    bool makeRoomFor(int cols, int rows);
     void hangUp();
     bool querySize(int& cols, int& rows) const;
     void writeAll(std::string_view bytes);
@@ -96,6 +111,7 @@ private:
     InputDecoder decoder_;
     FrameEncoder encoder_;
     std::string frameBytes_;  // kept between frames: presenting one allocates nothing once warm
+    CellScreen fitted_;  // a frame of another size than the terminal, cut or padded to it
     RingQueue<InputEvent> queue_;
     std::vector<InputEvent> decoded_;
     std::chrono::steady_clock::time_point lastInput_;

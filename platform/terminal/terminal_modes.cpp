@@ -1,7 +1,9 @@
 // Raw mode, screen modes and their restoration on every way out (see terminal_modes.h).
 #include "terminal/terminal_modes.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,10 @@ struct FatalRestore {
     termios saved{};
     char leave[256] = {};
     size_t leaveLength = 0;
+    // Standard error while it is held (see HoldStandardError): where it really goes, and
+    // the file that keeps what was written meanwhile; -1 when it is not held.
+    int userStderr = -1;
+    int heldStderr = -1;
     volatile sig_atomic_t engaged = 0;
 };
 FatalRestore g_restore;
@@ -51,7 +57,58 @@ void WriteWhatFits(int fd, const char* p, size_t left)
     }
 }
 
-// Async-signal-safe: write(2) and tcsetattr only.
+// While the program has the terminal, what anything writes to standard error (the message
+// of an uncaught exception or a failed assertion, the C library's reports before it aborts,
+// a sanitizer's report) would land on the program's screen, under the next frame, and vanish
+// with the alternate screen when the program ends. So it goes to an unnamed file instead,
+// and GiveBackStandardError writes it out once the user's screen is back. Where standard
+// error is no terminal (a file, a pipe) it is left alone. (The program's terminal is opened
+// as /dev/tty, whose device tells nothing of which terminal it is: any terminal on standard
+// error is taken for it.)
+void HoldStandardError()
+{
+    if (g_restore.heldStderr >= 0 || !isatty(STDERR_FILENO))
+        return;
+    int held = memfd_create("tavro-stderr", MFD_CLOEXEC);
+    if (held < 0)
+        return;
+    int user = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (user < 0) {
+        close(held);
+        return;
+    }
+    // Recorded before standard error moves: a signal from here on gives it back.
+    g_restore.userStderr = user;
+    g_restore.heldStderr = held;
+    dup2(held, STDERR_FILENO);
+}
+
+// Async-signal-safe: dup2, pread, write and close only.
+void GiveBackStandardError()
+{
+    int user = g_restore.userStderr;
+    int held = g_restore.heldStderr;
+    if (user < 0 || held < 0)
+        return;
+    g_restore.userStderr = -1;
+    g_restore.heldStderr = -1;
+    dup2(user, STDERR_FILENO);
+    close(user);
+    char buf[4096];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(held, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        WriteWhatFits(STDERR_FILENO, buf, size_t(n));
+        at += n;
+    }
+    close(held);
+}
+
+// Async-signal-safe: write(2), tcsetattr and GiveBackStandardError only.
 void RestoreNow()
 {
     if (!g_restore.engaged)
@@ -59,6 +116,7 @@ void RestoreNow()
     g_restore.engaged = 0;
     WriteWhatFits(g_restore.fd, g_restore.leave, g_restore.leaveLength);
     tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
+    GiveBackStandardError();
 }
 
 // The signals whose default action ends the process, but for those the backend turns into
@@ -234,6 +292,7 @@ void TerminalModes::engage()
     // Armed first: a signal that ends the process between here and the end of the enter
     // sequence still finds the saved settings to restore.
     g_restore.engaged = 1;
+    HoldStandardError();
     tcsetattr(fd_, TCSANOW, &raw_);
     std::string enter = EnterSequence(options_);
     WriteWhatFits(fd_, enter.data(), enter.size());

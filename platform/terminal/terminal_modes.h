@@ -5,6 +5,11 @@
 // (the handler writes a prepared string and restores the saved settings with
 // async-signal-safe calls, then lets the signal take its course, so the process ends as
 // that signal would have ended it).
+//
+// While engaged, standard error, when it is this terminal, is held in an unnamed file and
+// written out after the user's screen and settings are back: the last words of a process
+// on its way out (an uncaught exception's message, a failed assertion, the C library's or
+// a sanitizer's report) show on the user's screen, after the program's is gone.
 #pragma once
 
 #include <termios.h>
@@ -29,7 +34,8 @@ public:
     // Raw mode and the screen modes. Called again after a stop, when the shell may have
     // changed both; the screen's contents are then unknown.
     void engage();
-    // The saved settings and the user's screen back; input and output work as before.
+    // The saved settings and the user's screen back, then what standard error held;
+    // input and output work as before.
     void leave();
     bool engaged() const { return engaged_; }
 

@@ -97,12 +97,23 @@ public:
     CellScreen() = default;
     CellScreen(int width, int height) { resize(width, height); }
 
+    // Blank cells at the new size. Throws std::bad_alloc, changing nothing, when there is no
+    // room for them; within the room reserve() made it allocates nothing.
     void resize(int width, int height)
     {
-        width_ = width < 0 ? 0 : width;
-        height_ = height < 0 ? 0 : height;
-        cells_.assign(size_t(width_) * size_t(height_), Cell{});
+        width = width < 0 ? 0 : width;
+        height = height < 0 ? 0 : height;
+        cells_.assign(size_t(width) * size_t(height), Cell{});
+        width_ = width;
+        height_ = height;
         caret = {};
+    }
+    // Makes room for a screen of that size without changing this one. Throws std::bad_alloc,
+    // changing nothing, when there is none.
+    void reserve(int width, int height)
+    {
+        if (width > 0 && height > 0)
+            cells_.reserve(size_t(width) * size_t(height));
     }
     void clear() { cells_.assign(cells_.size(), Cell{}); caret = {}; }
 

@@ -5,7 +5,9 @@
 // changed, not the screen. Only the focus window may place the caret; it is asked every
 // frame, so moving the caret needs no repaint.
 #include <algorithm>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "text/canvas.h"
 #include "text/display.h"
@@ -176,12 +178,64 @@ void CheckComposition(const CellScreen& frame)
 
 }  // namespace
 
+SIZE ScreenSize()
+{
+    WindowManager& wm = WM();
+    if (!wm.screen) {
+        // The display's size when first asked (the first window or the first frame); after
+        // that only ApplyDisplaySize changes it, so it knows what to go back to.
+        Display* display = CurrentDisplay();
+        if (!display)
+            return SIZE{80, 24};
+        wm.screen = SIZE{display->width(), display->height()};
+    }
+    return *wm.screen;
+}
+
+// The one place a new size is applied. Everything sized by the screen is made on the way:
+// the frame (and the check frame), then whatever each window's WM_SIZE handler builds. The
+// old frame is let go only once all of it is in place.
+bool ApplyDisplaySize(int width, int height)
+{
+    WindowManager& wm = WM();
+    const SIZE before = ScreenSize();
+    auto layOut = [] {
+        std::vector<HWND> tops = TopLevelWindows();  // a handler may raise or close a window
+        for (HWND top : tops)
+            SendMessageW(top, WMP_DISPLAYCHANGE, 0, 0);
+    };
+    InvalidateFrame();
+    CellScreen previous;
+    bool swapped = false;
+    try {
+        CellScreen next(width, height);
+        if (wm.checkComposition)
+            wm.checkFrame.resize(width, height);
+        previous = std::exchange(wm.frame, std::move(next));
+        swapped = true;
+        wm.screen = SIZE{width, height};
+        layOut();
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (swapped)
+            wm.frame = std::move(previous);
+        wm.screen = before;
+    }
+    // Smaller than what failed; should even this run out, the windows stay as they are,
+    // drawn clipped to the frame.
+    try {
+        layOut();
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
 const CellScreen& ComposeFrame()
 {
     WindowManager& wm = WM();
-    Display* display = CurrentDisplay();
-    int width = display ? display->width() : 80;
-    int height = display ? display->height() : 24;
+    SIZE screen = ScreenSize();
+    int width = screen.cx;
+    int height = screen.cy;
     if (wm.frame.width() != width || wm.frame.height() != height) {
         wm.frame.resize(width, height);
         wm.dirty.addAll();

@@ -184,13 +184,13 @@ HWND CreateDialogBox(HWND owner, DWORD style, std::u16string_view title, RECT re
 void CentreDialogBox(HWND dialog)
 {
     Window* w = FindWindowRecord(dialog);
-    Display* display = CurrentDisplay();
-    if (!w || !display)
+    if (!w || !CurrentDisplay())
         return;
     int width = w->rect.right - w->rect.left;
     int height = w->rect.bottom - w->rect.top;
-    MoveWindow(dialog, std::max(0, (display->width() - width) / 2), std::max(0, (display->height() - height) / 2),
-               width, height, TRUE);
+    SIZE screen = ScreenSize();
+    MoveWindow(dialog, std::max(0, int(screen.cx - width) / 2), std::max(0, int(screen.cy - height) / 2), width,
+               height, TRUE);
 }
 
 HWND FirstTabStop(HWND dialog)
@@ -290,8 +290,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         return -1;
     if (!instance)
         instance = ProgramInstance();
-    Display* display = CurrentDisplay();
-    DialogLayout layout = LayoutDialog(*tmpl, display ? display->width() : 80, instance);
+    DialogLayout layout = LayoutDialog(*tmpl, ScreenSize().cx, instance);
     HWND dialog = CreateDialogBox(parent, tmpl->style, tmpl->title, RECT{0, 0, layout.box.cx, layout.box.cy}, proc);
     if (!dialog)
         return -1;

@@ -91,9 +91,10 @@ HWND CreateMenuPopup(HWND owner, HMENU menu, POINT at)
     if (!m)
         return nullptr;
     SIZE size = PopupSize(*m);
-    if (Display* display = CurrentDisplay()) {
-        at.x = std::max<LONG>(0, std::min<LONG>(at.x, display->width() - size.cx));
-        at.y = std::max<LONG>(0, std::min<LONG>(at.y, display->height() - size.cy));
+    if (CurrentDisplay()) {
+        SIZE screen = ScreenSize();
+        at.x = std::max<LONG>(0, std::min<LONG>(at.x, screen.cx - size.cx));
+        at.y = std::max<LONG>(0, std::min<LONG>(at.y, screen.cy - size.cy));
     }
     HWND popup = CreateWindowExW(0, kMenuPopupClassName.data(), u"", WS_POPUP, at.x, at.y, size.cx, size.cy, owner,
                                  nullptr, nullptr, nullptr);

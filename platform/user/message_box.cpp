@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "text/canvas.h"
-#include "text/display.h"
 #include "text/text_measure.h"
 #include "text/text_wrap.h"
 #include "user/dialog.h"
@@ -153,9 +152,9 @@ int ButtonRowWidth(const MessageBoxContent& box)
 // Sizes and places the box and its controls for the current display.
 void LayoutMessageBox(HWND dialog, const MessageBoxContent& box)
 {
-    Display* display = CurrentDisplay();
-    int displayWidth = display ? display->width() : 80;
-    int displayHeight = display ? display->height() : 24;
+    SIZE screen = ScreenSize();
+    int displayWidth = screen.cx;
+    int displayHeight = screen.cy;
     int iconWidth = box.icon ? kIconWidth + kIconGap : 0;
 
     // Frame and one column of padding on each side, and a column of air beside the box.

@@ -157,13 +157,7 @@ void DeliverPaste(const PasteEvent& paste)
     SendMessageW(target, WMP_TERMINALPASTE, 0, reinterpret_cast<LPARAM>(&text));
 }
 
-void DeliverResize()
-{
-    std::vector<HWND> tops = TopLevelWindows();
-    for (HWND top : tops)
-        SendMessageW(top, WMP_DISPLAYCHANGE, 0, 0);
-    InvalidateFrame();
-}
+void DeliverResize(const ResizeEvent& resize) { ApplyDisplaySize(resize.cols, resize.rows); }
 
 void DeliverSignal(const SignalEvent& signal)
 {
@@ -195,8 +189,8 @@ void Deliver(const InputEvent& event)
         DeliverMouse(*mouse);
     else if (const auto* paste = std::get_if<PasteEvent>(&event))
         DeliverPaste(*paste);
-    else if (std::holds_alternative<ResizeEvent>(event))
-        DeliverResize();
+    else if (const auto* resize = std::get_if<ResizeEvent>(&event))
+        DeliverResize(*resize);
     else if (const auto* signal = std::get_if<SignalEvent>(&event))
         DeliverSignal(*signal);
     // Focus in and out of the terminal change nothing.

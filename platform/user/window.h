@@ -101,6 +101,15 @@ HWND WindowFromPoint(int x, int y);
 // Brings a top-level window to the top of the z-order.
 void BringToTop(HWND hwnd);
 
+// The size of the screen windows are laid out in, in cells: the display's as it was when
+// first asked for, then as ApplyDisplaySize last took it.
+SIZE ScreenSize();
+// Takes the display's new size: room for frames of it, then every top-level window laid out
+// again (WMP_DISPLAYCHANGE, and so WM_SIZE). Should memory run out on the way, the screen
+// keeps the size it had and its windows are laid out at that again: a resize never ends the
+// program. Returns whether the new size was taken.
+bool ApplyDisplaySize(int width, int height);
+
 // Marks the whole frame as needing composition before the loop next waits for input.
 void InvalidateFrame();
 // Marks the part of hwnd's client rectangle `rect` that shows on screen (nullptr: the whole

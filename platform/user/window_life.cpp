@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "text/display.h"
 
 namespace platform {
 
@@ -50,8 +49,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->menu = menu;
     }
     if (x == CW_USEDEFAULT || width == CW_USEDEFAULT) {
-        Display* d = CurrentDisplay();
-        int dw = d ? d->width() : 80, dh = d ? d->height() : 24;
+        SIZE screen = ScreenSize();
+        int dw = screen.cx, dh = screen.cy;
         if (child)
             dw = dh = 0;
         w->rect = RECT{0, 0, dw, dh};

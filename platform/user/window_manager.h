@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct WindowManager {
     DirtyRows dirty;  // what the next frame must compose again
     bool caretStale = true;  // a message ran since the last frame: the caret may have moved
     CellScreen frame;  // the frame composed last, kept between frames
+    // The size windows are laid out in and frames composed at (see ScreenSize); none until
+    // it is first asked for.
+    std::optional<SIZE> screen;
     uint64_t frameSerial = 0;
     bool checkComposition = false;  // tests: compare each frame with a full composition
     std::string compositionMismatch;  // the first difference found, "" when none

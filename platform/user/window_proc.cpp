@@ -63,9 +63,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     case WMP_DISPLAYCHANGE:
-        if (!w->parent && !(w->style & WS_POPUP)) {
-            if (Display* d = CurrentDisplay())
-                MoveWindow(hwnd, 0, 0, d->width(), d->height(), TRUE);
+        if (!w->parent && !(w->style & WS_POPUP) && CurrentDisplay()) {
+            SIZE screen = ScreenSize();
+            MoveWindow(hwnd, 0, 0, screen.cx, screen.cy, TRUE);
         }
         return 0;
     default:

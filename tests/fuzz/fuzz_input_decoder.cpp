@@ -1,7 +1,8 @@
 // libFuzzer target for the terminal input decoder: arbitrary bytes, fed whole, split at a
 // point the input chooses, split into many small pieces, and with the input going quiet
-// (the timeout flush) at the chosen point. Checks that splitting changes nothing, that a
-// quiet flush always leaves the decoder idle, and that every event is well formed: no
+// (the timeout flush) at the chosen point, each run ended by the end of input. Checks that
+// splitting changes nothing, that a quiet flush leaves nothing due but an open paste, that
+// the end of input always leaves the decoder idle, and that every event is well formed: no
 // control character is ever typed as text, keys carry a key or a character, modifiers and
 // mouse fields hold values the decoder defines, and pastes stay within their cap and never
 // hold their own closing sequence.
@@ -37,8 +38,8 @@ std::vector<InputEvent> Whole(std::string_view bytes)
     InputDecoder decoder;
     std::vector<InputEvent> out;
     decoder.feed(bytes, out);
-    decoder.flushTimeout(out);
-    Check(decoder.idle(), "not idle after the quiet flush");
+    decoder.endOfInput(out);
+    Check(decoder.idle(), "not idle at the end of input");
     return out;
 }
 
@@ -49,8 +50,8 @@ std::vector<InputEvent> SplitAt(std::string_view bytes, size_t at)
     std::vector<InputEvent> out;
     decoder.feed(bytes.substr(0, at), out);
     decoder.feed(bytes.substr(at), out);
-    decoder.flushTimeout(out);
-    Check(decoder.idle(), "not idle after the quiet flush");
+    decoder.endOfInput(out);
+    Check(decoder.idle(), "not idle at the end of input");
     return out;
 }
 
@@ -67,8 +68,8 @@ std::vector<InputEvent> Pieces(std::string_view bytes)
         seed = seed * 1103515245u + 12345u;
         pos += n;
     }
-    decoder.flushTimeout(out);
-    Check(decoder.idle(), "not idle after the quiet flush");
+    decoder.endOfInput(out);
+    Check(decoder.idle(), "not idle at the end of input");
     return out;
 }
 
@@ -79,10 +80,10 @@ std::vector<InputEvent> QuietAt(std::string_view bytes, size_t at)
     std::vector<InputEvent> out;
     decoder.feed(bytes.substr(0, at), out);
     decoder.flushTimeout(out);
-    Check(decoder.idle(), "not idle after a quiet flush mid-input");
+    Check(decoder.timeoutMs() < 0, "a timeout still due after a quiet flush mid-input");
     decoder.feed(bytes.substr(at), out);
-    decoder.flushTimeout(out);
-    Check(decoder.idle(), "not idle after the quiet flush");
+    decoder.endOfInput(out);
+    Check(decoder.idle(), "not idle at the end of input");
     return out;
 }
 

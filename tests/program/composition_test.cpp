@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/editor_fixture.h"
+#include "support/sanitized.h"
 #include "user/window.h"
 
 using namespace tavro_test;
@@ -128,6 +129,32 @@ TEST_F(CompositionTest, RandomSessionsComposeAsAFullRedrawWould)
                 return;
         }
     }
+}
+
+// A display size there is no memory for (a terabyte-sized screen) keeps the screen and the
+// windows at the size they had, the text and the editor with them; the next size that fits
+// is taken as usual. Each frame still composes as a full redraw would.
+TEST_F(CompositionTest, ASizeThereIsNoRoomForKeepsTheOldOne)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process instead of throwing std::bad_alloc";
+    writeFile("notes.txt", "hello\n");
+    ProgramSession& s = start(path("notes.txt"), 80, 24);
+    s.type("typed ");
+    s.resize(1 << 20, 1 << 20);
+    s.settle();
+    ASSERT_FALSE(s.finished());
+    EXPECT_EQ(s.display().screen().width(), 80);
+    EXPECT_EQ(s.display().screen().height(), 24);
+    EXPECT_EQ(s.row(1).rfind("typed hello", 0), 0u) << s.screenText();
+    s.type("more ");
+    s.resize(100, 30);
+    s.settle();
+    EXPECT_EQ(s.display().screen().width(), 100);
+    EXPECT_EQ(s.display().screen().height(), 30);
+    EXPECT_EQ(s.row(1).rfind("typed more hello", 0), 0u) << s.screenText();
+    EXPECT_TRUE(s.row(0).ends_with("[×]")) << s.row(0);
+    EXPECT_EQ(viewText(), "typed more hello\n");
 }
 
 // Moving the caret draws nothing but the caret: no row is composed again, and the frame

@@ -321,6 +321,10 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
             rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &fileSize);
         }
+        if (options.addressSpaceLimit != RLIM_INFINITY) {
+            rlimit addressSpace{options.addressSpaceLimit, options.addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &addressSpace);
+        }
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -457,11 +461,16 @@ void PtyTerminal::resize(int cols, int rows)
 {
     cols_ = cols;
     rows_ = rows;
+    announceSize(cols, rows);
+    vterm_set_size(vt_, rows > 0 ? rows : 1, cols > 0 ? cols : 1);
+}
+
+void PtyTerminal::announceSize(int cols, int rows)
+{
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
     ::ioctl(master_, TIOCSWINSZ, &ws);
-    vterm_set_size(vt_, rows > 0 ? rows : 1, cols > 0 ? cols : 1);
 }
 
 void PtyTerminal::kill()

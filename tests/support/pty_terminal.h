@@ -45,6 +45,8 @@ public:
         std::vector<int> ignoredSignals;
         // The program's limit on the size of a file it writes (RLIMIT_FSIZE, `ulimit -f`).
         rlim_t fileSizeLimit = RLIM_INFINITY;
+        // The program's limit on its address space (RLIMIT_AS, `ulimit -v`), in bytes.
+        rlim_t addressSpaceLimit = RLIM_INFINITY;
         // Started as a shell's foreground job (see start); false: as the leader of the
         // terminal's session, as a terminal emulator starts its shell, which spares the
         // stand-in shell's own start-up where the program's start-up is timed.
@@ -78,6 +80,9 @@ public:
     bool wheel(int x, int y, bool down);
     // A new size; the kernel sends SIGWINCH to the program.
     void resize(int cols, int rows);
+    // A new size for the program only: the emulator keeps its own, for sizes too large to
+    // emulate, and shows what is drawn within it.
+    void announceSize(int cols, int rows);
     void signal(int sig);
     // Closes the terminal (the master side): the program sees a hang-up.
     void hangUp();

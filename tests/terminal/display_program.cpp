@@ -4,8 +4,9 @@
 //
 // It shows "ready WxH" on the first row, then the events it received, numbered, one per
 // row ("#3 key vk=41 ch=61 mods=0"), newest last. Keys: q quits (exit code 0), ! raises
-// SIGSEGV, $ writes to a page it may not write, % overflows the stack, @ calls abort(), # offers
-// "copied ✓" to the clipboard. A hang-up ends it
+// SIGSEGV, $ writes to a page it may not write, % overflows the stack, @ calls abort(), &
+// throws an exception no one catches, * writes a last word to standard error and aborts,
+// # offers "copied ✓" to the clipboard. A hang-up ends it
 // with 129. Mode "hostile" also draws, on the last row, cells that hold control
 // characters and escape sequences, which must reach the terminal as '?'.
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <stdexcept>
 #include <string>
 
 #include "terminal/terminal_display.h"
@@ -84,7 +86,7 @@ int Overflow(int depth)
     return g_deeper ? Overflow(depth + 1) + pad[0] : 0;
 }
 
-enum class CrashKind { Raise, ProtectedWrite, StackOverflow, Abort };
+enum class CrashKind { Raise, ProtectedWrite, StackOverflow, Abort, Uncaught, LastWord };
 
 void Crash(CrashKind kind)
 {
@@ -105,6 +107,12 @@ void Crash(CrashKind kind)
         Overflow(0);
         break;
     case CrashKind::Abort:
+        std::abort();
+    case CrashKind::Uncaught:
+        throw std::runtime_error("display program gave up");
+    case CrashKind::LastWord:
+        // As a failed assertion does.
+        std::fputs("display program: last word before abort\n", stderr);
         std::abort();
     }
 }
@@ -153,6 +161,10 @@ int RunDisplayProgram(std::string_view mode)
                 Crash(CrashKind::StackOverflow);
             if (k->ch == U'@')
                 Crash(CrashKind::Abort);
+            if (k->ch == U'&')
+                Crash(CrashKind::Uncaught);
+            if (k->ch == U'*')
+                Crash(CrashKind::LastWord);
             if (k->ch == U'#')
                 display->offerClipboard(u"copied \u2713");
         }

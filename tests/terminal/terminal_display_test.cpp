@@ -11,9 +11,12 @@
 
 #include <string>
 
+#include "terminal/terminal_display.h"
 #include "support/pty_terminal.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
+using tavro_test::kSanitized;
 using tavro_test::PtyTerminal;
 using tavro_test::SleepCount;
 
@@ -25,19 +28,6 @@ std::string SelfPath()
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
-
-// A sanitizer reports a fault itself and exits instead of dying by the signal.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 bool EndedBy(int status, int signal)
 {
@@ -178,6 +168,37 @@ TEST_F(TerminalDisplayTest, ResizeRedrawsAtTheNewSizeDownToNothing)
     EXPECT_TRUE(pty_.running());
 }
 
+// A terminal may claim up to 65535 x 65535 cells; the display takes at most its cap of each
+// (the emulator keeps 80 x 24 and shows the top left of what is drawn).
+TEST_F(TerminalDisplayTest, HugeSizesAreCapped)
+{
+    struct Row {
+        int cols;
+        int rows;
+        const char* taken;
+    };
+    constexpr auto kMax = platform::TerminalDisplay::kMaxScreen;
+    static_assert(kMax.cols == 2000 && kMax.rows == 1000, "the rows below name the cap");
+    const Row rows[] = {
+        {65535, 65535, "2000x1000"},
+        {2001, 50, "2000x50"},
+        {120, 5000, "120x1000"},
+        {2000, 1000, "2000x1000"},
+        {80, 24, "80x24"},
+    };
+    start();
+    int event = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.cols) + "x" + std::to_string(row.rows));
+        pty_.announceSize(row.cols, row.rows);
+        // One resize event, at the size taken, and a frame of that size.
+        std::string logged = "#" + std::to_string(++event) + " resize " + row.taken;
+        ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(event) == logged; })) << pty_.screenText();
+        EXPECT_EQ(pty_.row(0), std::string("ready ") + row.taken);
+    }
+    EXPECT_TRUE(pty_.running());
+}
+
 TEST_F(TerminalDisplayTest, QuitRestoresTheTerminal)
 {
     start();
@@ -219,16 +240,21 @@ TEST_F(TerminalDisplayTest, ClosedTerminalEndsTheProgram)
 
 TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
 {
+    // What the process writes to standard error on its way out must come after the
+    // terminal is given back, onto the user's screen, or it vanishes with the program's.
     struct Row {
         const char* name;
         const char* key;
         int signal;
+        const char* lastWord;  // on the screen after the program ended; "" for none
     };
     const Row rows[] = {
-        {"SIGSEGV raised", "!", SIGSEGV},
-        {"write to a protected page", "$", SIGSEGV},
-        {"stack overflow", "%", SIGSEGV},
-        {"abort", "@", SIGABRT},
+        {"SIGSEGV raised", "!", SIGSEGV, ""},
+        {"write to a protected page", "$", SIGSEGV, ""},
+        {"stack overflow", "%", SIGSEGV, ""},
+        {"abort", "@", SIGABRT, ""},
+        {"uncaught exception", "&", SIGABRT, "display program gave up"},
+        {"a message, then abort", "*", SIGABRT, "display program: last word before abort"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -246,6 +272,12 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
         for (int mode : {1, 1000, 1002, 1006, 1036, 2004, 1049})
             EXPECT_EQ(pty.privateMode(mode), 0) << "mode " << mode << " left on";
         EXPECT_FALSE(pty.altScreen());
+        if (*row.lastWord) {
+            EXPECT_TRUE(pty.contains(row.lastWord)) << pty.screenText();
+            size_t left = pty.output().rfind("\x1b[?1049l");
+            ASSERT_NE(left, std::string::npos);
+            EXPECT_NE(pty.output().find(row.lastWord, left), std::string::npos) << "written before the terminal was given back";
+        }
     }
 }
 

@@ -77,11 +77,15 @@ constexpr uint8_t CtrlMod = ModCtrl;
 using MA = MouseAction;
 using MB = MouseButton;
 
+// What the input does after a row's bytes: goes on, stays quiet past the timeout, or ends
+// (the terminal hung up).
+enum class After { More, Quiet, End };
+
 struct Row {
     std::string name;
     std::string bytes;
     std::vector<InputEvent> expected;
-    bool quietAfter = false;  // the input then stays quiet past the timeout
+    After after = After::More;
 };
 
 const std::vector<Row>& Rows()
@@ -279,22 +283,24 @@ const std::vector<Row>& Rows()
         {"over-long sequence broken by a control", "\x1b[" + std::string(300, ';') + "\rz",
          {Key(VK_RETURN, 13), Char('z')}},
         // A quiet input after an unfinished sequence.
-        {"lone Esc", "\x1b", {Key(VK_ESCAPE, 27)}, true},
-        {"two Esc", "\x1b\x1b", {Key(VK_ESCAPE, 27), Key(VK_ESCAPE, 27)}, true},
-        {"Alt+[", "\x1b[", {Char('[', Alt)}, true},
-        {"Alt+O", "\x1bO", {Char('O', Alt)}, true},
-        {"Alt+]", "\x1b]", {Char(']', Alt)}, true},
-        {"Alt+P", "\x1bP", {Char('P', Alt)}, true},
-        {"Esc and Alt+[", "\x1b\x1b[", {Key(VK_ESCAPE, 27), Char('[', Alt)}, true},
-        {"unfinished CSI dropped", "\x1b[1;", {}, true},
-        {"unfinished X10 dropped", "\x1b[M ", {}, true},
-        {"unfinished UTF-8", "\xe2\x82", {Char(0xFFFD)}, true},
-        {"unfinished Alt+UTF-8 dropped", "\x1b\xe2\x82", {}, true},
-        {"unfinished Alt+two-byte UTF-8 dropped", "A\x1b\xde", {Char('A')}, true},
-        {"unterminated paste delivered", "\x1b[200~abc", {Paste("abc")}, true},
-        {"paste cut inside its end", "\x1b[200~abc\x1b[20", {Paste("abc\x1b[20")}, true},
-        {"unterminated string dropped", "\x1b]0;title", {}, true},
-        {"over-long sequence then quiet", "\x1b[" + std::string(300, '1'), {}, true},
+        {"lone Esc", "\x1b", {Key(VK_ESCAPE, 27)}, After::Quiet},
+        {"two Esc", "\x1b\x1b", {Key(VK_ESCAPE, 27), Key(VK_ESCAPE, 27)}, After::Quiet},
+        {"Alt+[", "\x1b[", {Char('[', Alt)}, After::Quiet},
+        {"Alt+O", "\x1bO", {Char('O', Alt)}, After::Quiet},
+        {"Alt+]", "\x1b]", {Char(']', Alt)}, After::Quiet},
+        {"Alt+P", "\x1bP", {Char('P', Alt)}, After::Quiet},
+        {"Esc and Alt+[", "\x1b\x1b[", {Key(VK_ESCAPE, 27), Char('[', Alt)}, After::Quiet},
+        {"unfinished CSI dropped", "\x1b[1;", {}, After::Quiet},
+        {"unfinished X10 dropped", "\x1b[M ", {}, After::Quiet},
+        {"unfinished UTF-8", "\xe2\x82", {Char(0xFFFD)}, After::Quiet},
+        {"unfinished Alt+UTF-8 dropped", "\x1b\xe2\x82", {}, After::Quiet},
+        {"unfinished Alt+two-byte UTF-8 dropped", "A\x1b\xde", {Char('A')}, After::Quiet},
+        {"unterminated string dropped", "\x1b]0;title", {}, After::Quiet},
+        {"over-long sequence then quiet", "\x1b[" + std::string(300, '1'), {}, After::Quiet},
+        // The end of input: a paste left open is delivered as it stands.
+        {"unterminated paste at the end of input", "\x1b[200~abc\x0e", {Paste("abc\x0e")}, After::End},
+        {"paste cut inside its end at the end of input", "\x1b[200~abc\x1b[20", {Paste("abc\x1b[20")}, After::End},
+        {"lone Esc at the end of input", "\x1b", {Key(VK_ESCAPE, 27)}, After::End},
     };
     return rows;
 }
@@ -707,21 +713,23 @@ const std::vector<Row>& AllRows()
         std::vector<Row> rows = Rows();
         for (const TerminalRow& t : TerminalRows())
             rows.push_back({std::string(t.terminal) + ": " + t.key + (*t.story ? std::string(" (") + t.story + ")" : ""),
-                            t.bytes, t.expected, true});
+                            t.bytes, t.expected, After::Quiet});
         return rows;
     }();
     return all;
 }
 
-std::vector<InputEvent> Decode(const std::vector<std::string_view>& chunks, bool quietAfter)
+std::vector<InputEvent> Decode(const std::vector<std::string_view>& chunks, After after)
 {
     InputDecoder decoder;
     std::vector<InputEvent> out;
     for (std::string_view chunk : chunks)
         decoder.feed(chunk, out);
-    if (quietAfter)
+    if (after == After::Quiet)
         decoder.flushTimeout(out);
-    EXPECT_TRUE(decoder.idle()) << "still pending after the input ended";
+    else if (after == After::End)
+        decoder.endOfInput(out);
+    EXPECT_TRUE(decoder.idle()) << "still pending after the row";
     return out;
 }
 
@@ -729,7 +737,7 @@ TEST(InputDecoderTest, EncodingsToEvents)
 {
     for (const Row& row : AllRows()) {
         SCOPED_TRACE(row.name);
-        std::vector<InputEvent> got = Decode({row.bytes}, row.quietAfter);
+        std::vector<InputEvent> got = Decode({row.bytes}, row.after);
         EXPECT_EQ(got, row.expected) << "got " << Describe(got) << "\nwant " << Describe(row.expected);
     }
 }
@@ -740,13 +748,13 @@ TEST(InputDecoderTest, SplitReadsChangeNothing)
         SCOPED_TRACE(row.name);
         std::string_view bytes = row.bytes;
         for (size_t cut = 1; cut < bytes.size(); ++cut) {
-            std::vector<InputEvent> got = Decode({bytes.substr(0, cut), bytes.substr(cut)}, row.quietAfter);
+            std::vector<InputEvent> got = Decode({bytes.substr(0, cut), bytes.substr(cut)}, row.after);
             ASSERT_EQ(got, row.expected) << "split at " << cut << ": got " << Describe(got);
         }
         std::vector<std::string_view> single;
         for (size_t i = 0; i < bytes.size(); ++i)
             single.push_back(bytes.substr(i, 1));
-        std::vector<InputEvent> got = Decode(single, row.quietAfter);
+        std::vector<InputEvent> got = Decode(single, row.after);
         EXPECT_EQ(got, row.expected) << "byte by byte: got " << Describe(got);
     }
 }
@@ -769,7 +777,8 @@ TEST(InputDecoderTest, TimeoutsFollowWhatIsPending)
         {"inside a string", "\x1b]0;x", InputDecoder::kSequenceTimeoutMs},
         {"ESC ] (Alt+] or a string)", "\x1b]", InputDecoder::kEscTimeoutMs},
         {"ESC P (Alt+P or a string)", "\x1bP", InputDecoder::kEscTimeoutMs},
-        {"inside a paste", "\x1b[200~abc", InputDecoder::kPasteTimeoutMs},
+        {"inside a paste: none, however long the link stalls", "\x1b[200~abc", -1},
+        {"inside a paste's closing sequence", "\x1b[200~abc\x1b[20", -1},
         {"after a paste", "\x1b[200~abc\x1b[201~", -1},
     };
     for (const Case& c : cases) {
@@ -778,6 +787,36 @@ TEST(InputDecoderTest, TimeoutsFollowWhatIsPending)
         std::vector<InputEvent> out;
         decoder.feed(c.bytes, out);
         EXPECT_EQ(decoder.timeoutMs(), c.timeout);
+    }
+}
+
+// A paste whose bytes stall (a slow link) stays a paste across any quiet, wherever the stall
+// falls: the bytes after it are pasted text too, never keys.
+TEST(InputDecoderTest, PasteOutlastsAnyQuiet)
+{
+    struct Case {
+        const char* name;
+        std::string beforeQuiet;
+        std::string afterQuiet;
+        std::vector<InputEvent> expected;
+    };
+    const Case cases[] = {
+        {"in the text", "\x1b[200~abc\x0e", "de\x0e f\x1b[201~", {Paste("abc\x0e" "de\x0e f")}},
+        {"in the closing sequence", "\x1b[200~ab\x1b[20", "1~c", {Paste("ab"), Char('c')}},
+        {"after a false end", "\x1b[200~ab\x1b[20", "x\x1b[201~", {Paste("ab\x1b[20x")}},
+        {"right after the start", "\x1b[200~", " \x1b[201~", {Paste(" ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputDecoder decoder;
+        std::vector<InputEvent> out;
+        decoder.feed(c.beforeQuiet, out);
+        EXPECT_TRUE(out.empty()) << Describe(out);
+        EXPECT_FALSE(decoder.idle());
+        decoder.flushTimeout(out);  // as a backend whose clock ran out anyway would
+        decoder.feed(c.afterQuiet, out);
+        EXPECT_EQ(out, c.expected) << "got " << Describe(out) << "\nwant " << Describe(c.expected);
+        EXPECT_TRUE(decoder.idle());
     }
 }
 
@@ -824,7 +863,7 @@ TEST(InputDecoderTest, X10ReleaseNamesTheButtonPressed)
 }
 
 // Random bytes from an alphabet rich in sequence starts never leave the decoder stuck,
-// never type a control character as text, and leave it idle after a quiet flush.
+// never type a control character as text, and leave it idle at the end of input.
 TEST(InputDecoderTest, GarbageNeverTypesControls)
 {
     static constexpr char kAlphabet[] = "\x1b[O]P_;:<?$~^@0123456789ABCDHMmuIZabc\x07\\\x01\x7f\xc3\xa9\xff\x80";
@@ -842,7 +881,7 @@ TEST(InputDecoderTest, GarbageNeverTypesControls)
             decoder.feed(std::string_view(bytes).substr(pos, n), out);
             pos += n;
         }
-        decoder.flushTimeout(out);
+        decoder.endOfInput(out);
         ASSERT_TRUE(decoder.idle());
         for (const InputEvent& e : out) {
             if (const auto* k = std::get_if<KeyEvent>(&e)) {
