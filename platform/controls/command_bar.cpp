@@ -21,7 +21,7 @@ constexpr int kCloseWidth = 3;   // "[×]"
 
 // The bar's colours are the terminal's own, reversed, so the bar reads on any theme; the
 // active title is drawn the other way round.
-constexpr Style kBarStyle{Attr::Reverse};
+constexpr Style kBarStyle{Attr::Reverse | Attr::Bar};
 constexpr Style kActiveTitleStyle{Attr::None};
 
 // The bar owns its menu and destroys it with WM_DESTROY (not in a destructor: states may

@@ -737,6 +737,7 @@ void FrameEncoder::moveTo(const CellScreen& frame, int x, int y, std::string& ou
 
 void FrameEncoder::setStyle(Style style, std::string& out)
 {
+    style.attr = Without(style.attr, Attr::Bar);  // a window's mark, nothing a terminal shows
     if (sgrKnown_ && style == sgr_)
         return;
     std::string reset = "0";

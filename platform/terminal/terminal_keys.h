@@ -1,30 +1,19 @@
 // How terminals name keys, as key events: xterm's modifier parameter, the numbers of
-// CSI n ~ keys, the final letters of CSI and SS3 keys, the application keypad, kitty's
-// functional key codes, and the key that types a given character. Used by the input
-// decoder; no state here.
+// CSI n ~ keys, the final letters of CSI and SS3 keys, the application keypad and kitty's
+// functional key codes (the key that types a given character is every backend's: see
+// text/key_events.h). Used by the input decoder; no state here.
 #pragma once
 
 #include <cstdint>
 
 #include "text/input_event.h"
+#include "text/key_events.h"
 
 namespace platform {
 
 // xterm's modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8; kitty's bits above) as
 // modifiers. Meta counts as Alt; 0 and 1 mean none.
 uint8_t ModsFromParam(int param);
-
-// A key that types nothing (arrows, editing keys, function keys).
-KeyEvent SpecialKey(unsigned vk, uint8_t mods);
-
-// The key that types character c with the modifiers held: a control character is Ctrl
-// with its letter (Ctrl+A is 1), Backspace (8 or DEL), Tab, Enter or Esc; with Ctrl, a
-// letter produces its control character; with Shift, a lower-case ASCII letter its capital.
-KeyEvent KeyForChar(char32_t c, uint8_t mods);
-
-// Whether a code point is a character a key can type: not a C1 control (no key produces
-// one), not a surrogate, not beyond U+10FFFF.
-bool TypableCode(int64_t code);
 
 // The key of CSI n ~ (xterm, VT220, the Linux console and rxvt agree), or 0.
 unsigned TildeKey(int n);

@@ -17,11 +17,16 @@ enum class Attr : uint16_t {
     Underline = 1 << 2,
     Reverse = 1 << 3,
     Italic = 1 << 4,
+    // The command bar's cells. A terminal shows nothing of it (the bar is in reverse video
+    // there); a window paints such cells in the grey of its bar, where reverse video alone
+    // stands for a selection, inverted.
+    Bar = 1 << 5,
 };
 constexpr Attr operator|(Attr a, Attr b) { return Attr(uint16_t(a) | uint16_t(b)); }
 constexpr Attr operator&(Attr a, Attr b) { return Attr(uint16_t(a) & uint16_t(b)); }
 constexpr Attr operator^(Attr a, Attr b) { return Attr(uint16_t(a) ^ uint16_t(b)); }
 constexpr bool Has(Attr set, Attr a) { return (uint16_t(set) & uint16_t(a)) != 0; }
+constexpr Attr Without(Attr set, Attr a) { return Attr(uint16_t(set) & ~uint16_t(a)); }
 
 // Colours: 0 is the terminal's default; 1..8 are the eight ANSI colours 0..7, 9..16 their
 // bright forms.
