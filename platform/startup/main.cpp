@@ -1,8 +1,8 @@
 // Process start-up: main() has writes past a limit fail instead of ending the process,
-// answers --help and --version, checks that it runs in a terminal, joins its arguments into
-// the command line, engages the terminal, registers the platform's window classes and
-// calls WinMain; the terminal is restored when WinMain returns (and on every other way
-// out, see terminal/terminal_modes.h).
+// answers --help and --version, chooses the display (a terminal, or a window with --window
+// or when there is no terminal: startup/backends.h), joins its arguments into the command
+// line, registers the platform's window classes and calls WinMain; the terminal is restored
+// when WinMain returns (and on every other way out, see terminal/terminal_modes.h).
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,9 +16,10 @@
 
 #include <windows.h>
 
-#include "terminal/terminal_display.h"
 #include "kernel/path_conversion.h"
+#include "startup/backends.h"
 #include "startup/builtin_classes.h"
+#include "terminal/terminal_display.h"
 #include "user/window.h"
 
 namespace {
@@ -38,15 +39,18 @@ void IgnoreWriteSignals()
 }
 
 constexpr char kUsage[] =
-    "Usage: tavro [FILE]\n"
-    "       tavro -- FILE\n"
+    "Usage: tavro [--window] [FILE]\n"
+    "       tavro [--window] -- FILE\n"
     "Edits FILE in the terminal; without one, a new document that has no name yet.\n"
+    "With --window, or when standard input or output is no terminal (started from a\n"
+    "desktop), it opens a window on the X display instead.\n"
     "After --, the rest is the file's name, even when it begins with a dash.\n"
     "\n"
     "  Ctrl+S saves (Save As... is in the File menu), Ctrl+O opens another file.\n"
     "  Ctrl+Z undoes, Ctrl+Y redoes.\n"
     "  Alt+F, X quits (or F10, Enter, X; or click the close button at the top right).\n"
     "\n"
+    "  --window     edit in a window on the X display ($DISPLAY)\n"
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n";
 
@@ -57,6 +61,7 @@ enum class StartAction { Edit, ShowUsage, ShowVersion };
 struct StartRequest {
     StartAction action = StartAction::Edit;
     std::string commandLine;  // for Edit: the command line WinMain gets, as host bytes
+    bool window = false;  // for Edit: --window
 };
 
 std::string JoinArguments(int first, int argc, char** argv)
@@ -74,6 +79,13 @@ std::string JoinArguments(int first, int argc, char** argv)
 // spaces into the command line, whatever they begin with.
 StartRequest ReadArguments(int argc, char** argv)
 {
+    // --window comes first; the rest is read as without it.
+    if (argc >= 2 && std::string_view(argv[1]) == "--window") {
+        StartRequest request = ReadArguments(argc - 1, argv + 1);
+        if (request.action == StartAction::Edit)
+            request.window = true;
+        return request;
+    }
     if (argc == 2) {
         std::string_view only = argv[1];
         if (only == "--help" || only == "-h")
@@ -118,24 +130,45 @@ int main(int argc, char** argv)
     if (request.action == StartAction::ShowVersion)
         return PrintText(kVersion);
 
-    // Refuse before touching anything: a program that draws a screen and reads keys has
-    // nothing to do when its input or output goes elsewhere.
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "tavro: standard input and output must be a terminal\n");
-        return 1;
-    }
-
     // Bytes that are not UTF-8 survive as lone surrogates, so any file name given can be
     // opened.
     std::u16string commandLine = platform::FromHostBytes(request.commandLine);
 
+    bool inTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    const char* displayName = std::getenv("DISPLAY");
+    bool displayNamed = displayName && *displayName;
+    platform::Backend backend = platform::ChooseBackend(request.window, inTerminal, displayNamed);
     std::string error;
-    std::unique_ptr<platform::TerminalDisplay> display = platform::TerminalDisplay::Open(error);
-    if (!display) {
-        std::fprintf(stderr, "tavro: %s\n", error.c_str());
+    std::unique_ptr<platform::Display> display;
+    std::unique_ptr<platform::TerminalDisplay> terminal;
+    // Refused before anything is touched: a program that draws a screen and reads keys has
+    // nothing to do with neither a terminal nor a window.
+    if (backend == platform::Backend::None) {
+        std::fprintf(stderr, "tavro: standard input and output must be a terminal\n");
         return 1;
     }
-    platform::SetDisplay(display.get());
+    if (backend == platform::Backend::Window && !displayNamed) {
+        std::fprintf(stderr, "tavro: no X display to open a window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    if (backend == platform::Backend::Terminal) {
+        terminal = platform::TerminalDisplay::Open(error);
+        if (!terminal) {
+            std::fprintf(stderr, "tavro: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        display = platform::OpenWindowBackend(platform::MakeWindowRequest(), error);
+        if (!display) {
+            if (backend == platform::Backend::Window)
+                std::fprintf(stderr, "tavro: %s\n", error.c_str());
+            else
+                std::fprintf(stderr, "tavro: standard input and output must be a terminal (%s)\n", error.c_str());
+            return 1;
+        }
+    }
+    platform::Display* shown = terminal ? static_cast<platform::Display*>(terminal.get()) : display.get();
+    platform::SetDisplay(shown);
     platform::RegisterBuiltinClasses();
     int result = WinMain(platform::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
     platform::SetDisplay(nullptr);
@@ -143,6 +176,7 @@ int main(int argc, char** argv)
     // by hand (a system call for each of some sixty signal handlers, closing descriptors)
     // would only make the user wait for what the kernel does at the end anyway; exit()
     // still flushes output and runs the exit handlers.
-    display->giveBackTerminal();
+    if (terminal)
+        terminal->giveBackTerminal();
     std::exit(result);
 }

@@ -16,7 +16,7 @@
 #include "terminal/frame_encoder.h"
 #include "terminal/input_decoder.h"
 #include "text/ring_queue.h"
-#include "terminal/signal_pipe.h"
+#include "text/signal_pipe.h"
 #include "terminal/terminal_modes.h"
 
 namespace platform {

@@ -5,6 +5,10 @@
 // non-zero without writing a byte to the terminal or changing its settings.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "support/temp_folder.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,7 +35,7 @@ struct Outcome {
 // Runs build/tavro with the given arguments in a new session without a controlling
 // terminal, with the given standard input and output (-1: a pipe), stderr to a pipe.
 // Bounded by 10 s.
-Outcome RunTavro(const std::vector<std::string>& args, int in, int out)
+Outcome RunTavro(const std::vector<std::string>& args, int in, int out, const char* display = nullptr)
 {
     Outcome result;
     int outPipe[2];
@@ -49,7 +53,9 @@ Outcome RunTavro(const std::vector<std::string>& args, int in, int out)
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        char* const env[] = {const_cast<char*>("TERM=xterm"), const_cast<char*>("LANG=C.UTF-8"), nullptr};
+        std::string displayVariable = display ? std::string("DISPLAY=") + display : "";
+        char* const env[] = {const_cast<char*>("TERM=xterm"), const_cast<char*>("LANG=C.UTF-8"),
+                             display ? displayVariable.data() : nullptr, nullptr};
         ::execve(path, argv.data(), env);
         ::_exit(127);
     }
@@ -134,9 +140,47 @@ TEST(StartupTest, RefusesWithoutATerminal)
 // The options answer on standard output and exit 0, with nothing but a pipe attached
 // (tavro --help | less); they count only as the one argument, and anything else is a file
 // name as ever, which then needs a terminal.
+// --window without a display to open is a one-line error, exit 1, with nothing made; so
+// is a run with no terminal where no window opens either.
+TEST(StartupTest, AWindowWithoutADisplayIsAClearError)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool terminal;
+        const char* display;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"--window, no display named", {"--window", "made.txt"}, true, nullptr,
+         "tavro: no X display to open a window on (DISPLAY is not set)\n"},
+        {"--window, a display that is not there", {"--window", "made.txt"}, true, ":31999",
+         "tavro: cannot open the X display \":31999\"\n"},
+        {"no terminal, a display that is not there", {"made.txt"}, false, ":31999",
+         "tavro: standard input and output must be a terminal (cannot open the X display \":31999\")\n"},
+    };
+    tavro_test::TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        std::vector<std::string> args = row.args;
+        args.back() = folder.file(args.back());
+        Outcome outcome = RunTavro(args, row.terminal ? slave : devnull, row.terminal ? slave : -1, row.display);
+        EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 1) << outcome.status;
+        EXPECT_EQ(outcome.err, row.message);
+        EXPECT_EQ(folder.entries(), std::set<std::string>{});
+        ::close(devnull);
+        ::close(slave);
+        ::close(master);
+    }
+}
+
 TEST(StartupTest, HelpAndVersionNeedNoTerminal)
 {
-    const std::string usage = "Usage: tavro [FILE]\n";
+    const std::string usage = "Usage: tavro [--window] [FILE]\n";
     const std::string notATerminal = "tavro: standard input and output must be a terminal\n";
     struct Row {
         std::vector<std::string> args;

@@ -1,5 +1,5 @@
 // Signals through a self-pipe (see signal_pipe.h).
-#include "terminal/signal_pipe.h"
+#include "text/signal_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

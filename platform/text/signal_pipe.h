@@ -1,4 +1,4 @@
-// Signals for the terminal backend through a self-pipe: the handlers only write the
+// Signals for a display backend through a self-pipe: the handlers only write the
 // signal's number as one byte; the backend's poll wakes up and handles it in the loop.
 // Handled: SIGWINCH, SIGTERM, SIGINT, SIGHUP, SIGTSTP and SIGCONT. The previous
 // dispositions come back when the pipe is destroyed.

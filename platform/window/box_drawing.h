@@ -1,0 +1,36 @@
+// The box-drawing and block characters a window draws itself, as shapes in the cell, so that
+// frames, scroll bars and the thumb join without the gaps a font's glyphs leave. Pure: the
+// painter turns a shape into rectangles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+enum class Line : uint8_t { Blank, Light, Heavy, Double };
+
+// Lines from the cell's centre to the middle of each edge.
+struct BoxShape {
+    Line up = Line::Blank;
+    Line down = Line::Blank;
+    Line left = Line::Blank;
+    Line right = Line::Blank;
+    bool operator==(const BoxShape&) const = default;
+};
+
+// A filled part of the cell, in eighths of its width and height from the top left, in a
+// share of the foreground: 4 of 4 is solid, 1 to 3 the light, medium and dark shades.
+struct BlockShape {
+    uint8_t left = 0;
+    uint8_t top = 0;
+    uint8_t right = 8;
+    uint8_t bottom = 8;
+    uint8_t shade = 4;
+    bool operator==(const BlockShape&) const = default;
+};
+
+std::optional<BoxShape> BoxShapeOf(char32_t ch);
+std::optional<BlockShape> BlockShapeOf(char32_t ch);
+
+}  // namespace platform

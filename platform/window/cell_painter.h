@@ -1,0 +1,75 @@
+// Cells to pixels: the painter draws spans of a frame's rows into an X drawable (the
+// window's pixmap on the server), with Xft glyphs from fontconfig in cells of 8 x 14 pixels
+// at 96 dpi, scaled with the dpi. Box-drawing and block characters are drawn as shapes
+// (box_drawing.h), so lines join across cells; a character the font lacks comes from the
+// first font fontconfig finds that has it; a wide character spans its two cells.
+//
+// Everything is painted on the server: no picture of the window is kept here.
+#pragma once
+
+// Ours first: X's headers define None, which our enumerations name.
+#include "text/cell.h"
+#include "window/cell_colours.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct CellSize {
+    int width = 8;
+    int height = 14;
+};
+
+// The cell at dpi: 8 x 14 pixels at 96 dpi, in proportion elsewhere.
+CellSize CellSizeAt(double dpi);
+
+class CellPainter {
+public:
+    // family: a fontconfig family list ("Terminus,monospace"). nullptr, with a reason in
+    // error, when no font can be opened.
+    static std::unique_ptr<CellPainter> Create(::Display* dpy, int screen, double dpi, const std::string& family,
+                                               std::string& error);
+    ~CellPainter();
+    CellPainter(const CellPainter&) = delete;
+    CellPainter& operator=(const CellPainter&) = delete;
+
+    CellSize cell() const { return cell_; }
+
+    // Draws into target from now on (the window's pixmap; again after a resize).
+    void setTarget(Drawable target);
+    // Paints cells [x0, x1) of row y of frame at their place; the caret, where it stands in
+    // that span, as a bar before its cell.
+    void paintSpan(const CellScreen& frame, int y, int x0, int x1);
+    // Fills a rectangle of pixels with the window's background (the part of a window that
+    // is not a whole number of cells).
+    void fillBackground(int x, int y, int width, int height);
+
+private:
+    CellPainter(::Display* dpy, int screen, CellSize cell);
+    XftColor* colour(uint32_t rgb);
+    XftFont* fontFor(char32_t ch, bool bold);
+    void paintCell(const CellScreen& frame, int x, int y);
+    void paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours);
+
+    ::Display* dpy_;
+    int screen_;
+    Visual* visual_;
+    Colormap colormap_;
+    CellSize cell_;
+    std::string family_;
+    double pixelSize_ = 14;
+    XftFont* regular_ = nullptr;
+    XftFont* bold_ = nullptr;
+    int baseline_ = 0;  // from a cell's top
+    XftDraw* draw_ = nullptr;
+    std::map<uint32_t, XftColor> colours_;
+    std::map<std::pair<char32_t, bool>, XftFont*> fallbacks_;
+};
+
+}  // namespace platform
