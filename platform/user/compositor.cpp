@@ -171,7 +171,14 @@ void CheckComposition(const CellScreen& frame)
         }
     }
     auto caret = [](const CaretPos& c) {
-        return c.visible ? "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")" : std::string("hidden");
+        if (!c.visible)
+            return std::string("hidden");
+        std::string at = "(";
+        at += std::to_string(c.x);
+        at += ',';
+        at += std::to_string(c.y);
+        at += ')';
+        return at;
     };
     wm.compositionMismatch = where + "caret " + caret(frame.caret) + ", in full " + caret(full.caret);
 }
