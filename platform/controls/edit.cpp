@@ -159,6 +159,9 @@ LRESULT Handle(EditControl& e, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         e.buttonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), wParam,
                      message == WM_LBUTTONDBLCLK ? Clicks::Double : Clicks::Single);
         return 0;
+    case WM_MBUTTONDOWN:
+        e.middleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
     case WM_MOUSEMOVE:
         e.mouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;

@@ -151,6 +151,10 @@ public:
     void barButtonDown(const ScrollBar& bar, int along);  // a press on bar cell `along`
     void mouseMove(int x, int y);
     void buttonUp();
+    // A selection made with the mouse, offered to the desktop as its PRIMARY selection.
+    void offerSelection();
+    // A middle click: where it pastes (a window), the caret goes to the pointer first.
+    void middleClick(int x, int y);
 
 private:
     // Every line's columns, kept in step with the text by noteEdit, and the widest of them

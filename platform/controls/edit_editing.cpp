@@ -233,9 +233,15 @@ void EditControl::cut(EditOutcome& out)
 
 void EditControl::paste(EditOutcome& out)
 {
-    const std::u16string* clip = ClipboardText();
+    ClipboardSource source = ClipboardSource::Program;
+    const std::u16string* clip = ClipboardText(&source);
     if (!clip || clip->empty())
         return;
+    if (source == ClipboardSource::Desktop) {
+        std::u16string pasted = *clip;
+        terminalPaste(pasted, out);
+        return;
+    }
     // Copied: the parent may change the clipboard while it is told of the change.
     std::u16string s = multiline() ? *clip : std::u16string(FirstLine(*clip));
     replaceSelection(s, Grouping::Separate, Undoable::Yes, out);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "controls/edit_control.h"
+#include "text/display.h"
 #include "text/glyphs.h"
 
 namespace platform {
@@ -381,6 +382,7 @@ void EditControl::buttonDown(int x, int y, WPARAM flags, Clicks clicks)
         auto [a, b] = text.wordAt(pos);
         moveCaret(a, SelectMode::Move);
         moveCaret(b, SelectMode::Extend);
+        offerSelection();
         return;
     }
     moveCaret(pos, (flags & MK_SHIFT) ? SelectMode::Extend : SelectMode::Move);
@@ -454,9 +456,31 @@ void EditControl::buttonUp()
 {
     if (drag == DragMode::None)
         return;
+    if (drag == DragMode::Text)
+        offerSelection();
     drag = DragMode::None;
     if (GetCapture() == hwnd)
         ReleaseCapture();
+}
+
+void EditControl::offerSelection()
+{
+    Display* display = CurrentDisplay();
+    if (display && !sel.empty())
+        display->offerSelection(text.view(sel.start(), sel.end()));
+}
+
+void EditControl::middleClick(int x, int y)
+{
+    // Where a middle click pastes the desktop's selection (a window), the text goes in at the
+    // pointer; in a terminal a middle click moves nothing.
+    Display* display = CurrentDisplay();
+    EditLayout l = layout();
+    if (!display || !display->hasHostClipboard() || x < 0 || y < 0 || x >= l.textWidth || y >= l.textHeight)
+        return;
+    size_t line = std::min(topLine + size_t(y), text.lineCount() - 1);
+    wantColumn = -1;
+    moveCaret(positionAtColumn(line, leftColumn + x, Rounding::Nearest), SelectMode::Move);
 }
 
 }  // namespace platform

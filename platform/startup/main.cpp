@@ -172,11 +172,11 @@ int main(int argc, char** argv)
     platform::RegisterBuiltinClasses();
     int result = WinMain(platform::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
     platform::SetDisplay(nullptr);
-    // The process ends here, so the terminal is all there is to give back. Undoing the rest
-    // by hand (a system call for each of some sixty signal handlers, closing descriptors)
-    // would only make the user wait for what the kernel does at the end anyway; exit()
-    // still flushes output and runs the exit handlers.
-    if (terminal)
-        terminal->giveBackTerminal();
+    // The process ends here, so the terminal (or, in a window, the desktop's clipboard) is
+    // all there is to give back. Undoing the rest by hand (a system call for each of some
+    // sixty signal handlers, closing descriptors) would only make the user wait for what
+    // the kernel does at the end anyway; exit() still flushes output and runs the exit
+    // handlers.
+    shown->beforeExit();
     std::exit(result);
 }

@@ -75,6 +75,7 @@ public:
 
     // OSC 52: the terminal puts the text on the desktop's clipboard where it allows that.
     void offerClipboard(std::u16string_view text) override;
+    void beforeExit() override { giveBackTerminal(); }
 
     // Bytes written to the terminal so far (frames, modes and clipboard), for tests.
     size_t bytesWritten() const { return bytesWritten_; }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/cell.h"
@@ -28,8 +30,24 @@ public:
     // may return false after a wake-up that brought none.
     virtual bool nextEvent(InputEvent& event, Wait wait) = 0;
 
-    // Hands copied text to the host's clipboard where the backend can (OSC 52).
+    // Hands copied text to the host's clipboard where the backend can (OSC 52, or the
+    // desktop's CLIPBOARD selection in a window).
     virtual void offerClipboard(std::u16string_view text) { (void)text; }
+
+    // The desktop's clipboard, where the backend reaches it both ways (a window). Then
+    // Paste asks it, and what it answers is what there is to paste: hostClipboardText gives
+    // the text (nullopt: none, or an owner that did not answer in time), hostClipboardHasText
+    // whether there is some. Without one (a terminal) the platform's own clipboard serves.
+    virtual bool hasHostClipboard() const { return false; }
+    virtual std::optional<std::u16string> hostClipboardText() { return std::nullopt; }
+    virtual bool hostClipboardHasText() { return false; }
+
+    // Text the user selected, for the desktop's PRIMARY selection where there is one.
+    virtual void offerSelection(std::u16string_view text) { (void)text; }
+
+    // The process ends next: what outlives it is handed over (the terminal's settings and
+    // screen, the desktop's clipboard).
+    virtual void beforeExit() {}
 };
 
 // The display the window manager uses. Set once by start-up (or by a test) before

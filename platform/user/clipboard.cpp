@@ -19,7 +19,20 @@ void SetClipboardText(std::u16string_view text)
         d->offerClipboard(text);
 }
 
-const std::u16string* ClipboardText() { return g_text ? &*g_text : nullptr; }
+const std::u16string* ClipboardText(ClipboardSource* source)
+{
+    if (source)
+        *source = ClipboardSource::Program;
+    Display* d = CurrentDisplay();
+    if (!d || !d->hasHostClipboard())
+        return g_text ? &*g_text : nullptr;
+    // The desktop's answer, kept until the next question.
+    static std::optional<std::u16string> desktop;
+    desktop = d->hostClipboardText();
+    if (source)
+        *source = ClipboardSource::Desktop;
+    return desktop ? &*desktop : nullptr;
+}
 
 void ClearClipboard() { g_text.reset(); }
 
@@ -27,5 +40,10 @@ void ClearClipboard() { g_text.reset(); }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
-    return (format == CF_TEXT || format == CF_UNICODETEXT) && platform::ClipboardText() != nullptr;
+    if (format != CF_TEXT && format != CF_UNICODETEXT)
+        return FALSE;
+    platform::Display* d = platform::CurrentDisplay();
+    if (d && d->hasHostClipboard())
+        return d->hostClipboardHasText();
+    return platform::ClipboardText() != nullptr;
 }

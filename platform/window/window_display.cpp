@@ -24,13 +24,21 @@ namespace {
 constexpr char kFontFamily[] = "Terminus,monospace";
 
 constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | ExposureMask |
-                            StructureNotifyMask | FocusChangeMask;
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
 
 // Xlib ends the process after this returns anyway; nothing is written on the way, as on a
 // hang-up, and the user's file stays as it was.
 int OnLostServer(::Display*)
 {
     _exit(WindowDisplay::kLostServerStatus);
+}
+
+// A request that failed on the server (most often an answer to a selection's requestor that
+// has gone meanwhile) is no reason to end: Xlib's own handler would end the editor with the
+// user's text.
+int OnRequestFailed(::Display*, XErrorEvent*)
+{
+    return 0;
 }
 
 // Xft.dpi as the desktop sets it (xrdb), or 96.
@@ -71,6 +79,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowRequest& request,
         return nullptr;
     }
     XSetIOErrorHandler(OnLostServer);
+    XSetErrorHandler(OnRequestFailed);
     std::unique_ptr<CellPainter> painter = CellPainter::Create(dpy, DefaultScreen(dpy), DpiOf(dpy), kFontFamily, error);
     if (!painter) {
         XCloseDisplay(dpy);
@@ -159,6 +168,7 @@ bool WindowDisplay::createWindow(const WindowRequest& request, std::string& erro
     gc_ = XCreateGC(dpy_, window_, 0, nullptr);
     XSetGraphicsExposures(dpy_, gc_, False);
     makePixmap(pixelWidth_, pixelHeight_);
+    selections_ = std::make_unique<Selections>(dpy_, window_, [this](XEvent& event) { handle(event); });
     XMapWindow(dpy_, window_);
     XFlush(dpy_);
     return true;
@@ -281,6 +291,8 @@ void WindowDisplay::readServer()
 
 void WindowDisplay::handle(XEvent& event)
 {
+    if (selections_ && selections_->handle(event))
+        return;
     switch (event.type) {
     case KeyPress:
         onKey(event.xkey);
@@ -325,6 +337,7 @@ void WindowDisplay::handle(XEvent& event)
 
 void WindowDisplay::onKey(XKeyEvent& event)
 {
+    lastInputTime_ = event.time;
     char buffer[64];
     KeySym keysym = NoSymbol;
     std::string text;
@@ -362,6 +375,7 @@ int WindowDisplay::cellY(int py) const
 
 void WindowDisplay::onButton(const XButtonEvent& event, bool press)
 {
+    lastInputTime_ = event.time;
     MouseEvent mouse;
     mouse.x = cellX(event.x);
     mouse.y = cellY(event.y);
@@ -390,6 +404,11 @@ void WindowDisplay::onButton(const XButtonEvent& event, bool press)
     lastMotionX_ = mouse.x;
     lastMotionY_ = mouse.y;
     queue_.push_back(mouse);
+    // A middle click pastes PRIMARY where it is, as in every X program.
+    if (press && mouse.button == MouseButton::Middle) {
+        if (std::optional<std::string> text = selections_->text(selections_->primary()))
+            queue_.push_back(PasteEvent{std::move(*text)});
+    }
 }
 
 void WindowDisplay::onMotion(const XMotionEvent& event)
@@ -450,6 +469,39 @@ void WindowDisplay::onClientMessage(const XClientMessageEvent& event)
         XSendEvent(dpy_, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
         XFlush(dpy_);
     }
+}
+
+void WindowDisplay::offerClipboard(std::u16string_view text)
+{
+    copied_ = std::u16string(text);
+    selections_->own(selections_->clipboard(), Utf16ToUtf8(text), lastInputTime_);
+}
+
+std::optional<std::u16string> WindowDisplay::hostClipboardText()
+{
+    // The window's own copy comes back as it went, lone surrogates and all.
+    if (selections_->owns(selections_->clipboard()))
+        return copied_;
+    std::optional<std::string> text = selections_->text(selections_->clipboard());
+    if (!text)
+        return std::nullopt;
+    return Utf8ToUtf16(*text);
+}
+
+bool WindowDisplay::hostClipboardHasText()
+{
+    return selections_->offersText(selections_->clipboard());
+}
+
+void WindowDisplay::offerSelection(std::u16string_view text)
+{
+    selections_->own(selections_->primary(), Utf16ToUtf8(text), lastInputTime_);
+}
+
+void WindowDisplay::beforeExit()
+{
+    selections_->handOver();
+    XFlush(dpy_);
 }
 
 void WindowDisplay::handleSignals()

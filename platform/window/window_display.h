@@ -15,6 +15,7 @@
 #include "text/signal_pipe.h"
 #include "window/window_backend.h"
 #include "window/cell_painter.h"
+#include "window/selections.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,6 +46,13 @@ public:
     int height() const override { return rows_; }
     void present(const CellScreen& frame) override;
     bool nextEvent(InputEvent& event, Wait wait) override;
+    // The desktop's CLIPBOARD and PRIMARY (selections.h).
+    void offerClipboard(std::u16string_view text) override;
+    bool hasHostClipboard() const override { return true; }
+    std::optional<std::u16string> hostClipboardText() override;
+    bool hostClipboardHasText() override;
+    void offerSelection(std::u16string_view text) override;
+    void beforeExit() override;
 
 private:
     WindowDisplay(::Display* dpy, std::unique_ptr<CellPainter> painter);
@@ -68,6 +76,9 @@ private:
     Pixmap pixmap_ = 0;
     GC gc_ = nullptr;
     std::unique_ptr<CellPainter> painter_;
+    std::unique_ptr<Selections> selections_;
+    std::u16string copied_;  // what the window put on CLIPBOARD, while it owns it
+    Time lastInputTime_ = CurrentTime;  // of the last key or click: selections are owned as of it
     SignalPipe signals_;
     XIM im_ = nullptr;
     XIC ic_ = nullptr;
