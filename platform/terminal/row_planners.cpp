@@ -42,8 +42,6 @@ bool Probe(Row want, Row have, int from, int to, int offset)
     return Differences(want, have, from, end, offset, 1) == 0;
 }
 
-Row RowOf(const CellScreen& s, int y) { return {&s.at(0, y), size_t(s.width())}; }
-
 // Shifts worth counting: a few rows of the frame, spread over the band, looked up among the
 // rows shown (rows that differ mostly do so in their first cells, so this costs little when
 // nothing moved). Blank rows are found anywhere and tell nothing. Returns how many.

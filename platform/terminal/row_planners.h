@@ -6,13 +6,11 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
+#include "terminal/terminal_writer.h"
 #include "text/cell.h"
 
 namespace platform {
-
-using Row = std::span<const Cell>;
 
 // The rows of `band` move up by `by` lines (down when negative) in a scroll region; the
 // rows brought in are blank.

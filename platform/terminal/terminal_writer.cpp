@@ -113,9 +113,6 @@ void AppendMarks(std::string& out, const Cell& c)
             AppendUtf8(out, mark);
 }
 
-std::span<const Cell> RowOf(const CellScreen& s, int y) { return {&s.at(0, y), size_t(s.width())}; }
-std::span<Cell> RowOf(CellScreen& s, int y) { return {&s.at(0, y), size_t(s.width())}; }
-
 }  // namespace
 
 bool Disputed(const Cell& c)
