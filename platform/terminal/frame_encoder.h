@@ -5,7 +5,7 @@
 // (no auto-wrap) shows the frame, cell for cell, with the cursor on the caret or hidden;
 // only the cells that changed are written, with short cursor moves and attribute changes;
 // no byte of a cell's content can act on the terminal (see terminal_writer.h); a frame that
-// clears the screen, or changes several rows in more than a few dozen bytes, is wrapped in
+// clears the screen, or changes several rows in more than 128 bytes, is wrapped in
 // synchronized output (mode 2026), and a smaller one goes out bare.
 //
 // What it does not promise: the shortest bytes. It looks for rows moved up or down only

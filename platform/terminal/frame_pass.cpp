@@ -232,7 +232,14 @@ int FramePass::writeInInsertMode(int y, int x)
 
 void FramePass::add(const Step& step)
 {
-    plan_.steps.push_back(step);
+    // Cells written one after another are one step: the writer moves between them only
+    // where the cell before left the cursor's column unknown.
+    Step* before = plan_.steps.empty() ? nullptr : &plan_.steps.back();
+    if (step.kind == Step::Kind::WriteCells && before && before->kind == step.kind && before->y == step.y &&
+        before->x + before->n == step.x)
+        before->n += step.n;
+    else
+        plan_.steps.push_back(step);
     if (step.kind == Step::Kind::InsertModeOff)
         insertMode_ = false;
     else if (step.kind == Step::Kind::InsertCells)
