@@ -1,6 +1,7 @@
 // Terminal input decoding (see input_decoder.h).
 #include "terminal/input_decoder.h"
 
+#include "terminal/sequences.h"
 #include "terminal/terminal_keys.h"
 #include "text/unicode.h"
 
@@ -29,8 +30,8 @@ struct CsiParams {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
-constexpr std::string_view kPasteEnd = "\x1b[201~";
+using seq::kEsc;
+using seq::kPasteEnd;
 constexpr int kParamMax = 0x7FFFFF;  // saturates numbers; no code point or coordinate is larger
 
 bool Between(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
@@ -170,8 +171,10 @@ int InputDecoder::timeoutMs() const
         return -1;
     // ESC alone, or before a string's introducer, is most likely a key typed on its own:
     // a terminal sends its replies in one piece.
-    if (pending_ == "\x1b" || pending_ == "\x1b\x1b" || pending_ == "\x1b]" || pending_ == "\x1bP" ||
-        pending_ == "\x1b_")
+    bool escAlone = pending_.size() == 1 && pending_[0] == kEsc;
+    bool beforeString = pending_.size() == 2 && pending_[0] == kEsc &&
+                        (pending_[1] == kEsc || std::string_view("]P_").find(pending_[1]) != std::string_view::npos);
+    if (escAlone || beforeString)
         return kEscTimeoutMs;
     return kSequenceTimeoutMs;
 }
@@ -200,7 +203,7 @@ void InputDecoder::flushTimeout(std::vector<InputEvent>& out)
         out.push_back(KeyForChar(0x1B, ModNone));
         rest.remove_prefix(1);
     }
-    if (rest == "\x1b")
+    if (rest.size() == 1 && rest[0] == kEsc)
         out.push_back(KeyForChar(0x1B, ModNone));
     else if (rest.size() == 2 && rest[0] == kEsc && std::string_view("[O]P_").find(rest[1]) != std::string_view::npos)
         out.push_back(KeyForChar(char32_t(rest[1]), ModAlt));  // ESC [, ESC O, ESC ] ... alone

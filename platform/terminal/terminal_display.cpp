@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "terminal/sequences.h"
 #include "text/glyphs.h"
 #include "text/unicode.h"
 
@@ -322,7 +323,10 @@ void TerminalDisplay::offerClipboard(std::u16string_view text)
     std::string utf8 = Utf16ToUtf8(text);
     if (utf8.size() > options_.maxClipboardBytes)
         return;
-    writeAll("\x1b]52;c;" + Base64(utf8) + "\x07");
+    std::string osc(seq::kClipboardBegin);
+    osc += Base64(utf8);
+    osc += seq::kClipboardEnd;
+    writeAll(osc);
 }
 
 }  // namespace platform

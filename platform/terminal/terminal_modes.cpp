@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/sequences.h"
+
 // A sanitizer build keeps fault signals for its own reports and ends the process without
 // running atexit handlers; it calls a death callback instead.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
@@ -221,37 +223,42 @@ void RestoreAtExit() { RestoreNow(); }
 
 std::string TerminalModes::EnterSequence(Options options)
 {
-    std::string s = "\x1b[?1049h"  // alternate screen (the user's screen is saved)
-                    "\x1b[?7l"     // no auto-wrap: the last column can be written
-                    "\x1b[?1000h\x1b[?1002h\x1b[?1006h"  // buttons, drag, SGR coordinates
-                    "\x1b[?2004h"  // bracketed paste
-                    // Alt+key as ESC and the key, not as the key's byte with its top bit set
-                    // (xterm's default, which a UTF-8 terminal sends as a Latin-1 letter); the
-                    // user's own setting is saved first and given back on leaving.
-                    "\x1b[?1036s\x1b[?1036h"
-                    // Application cursor keys and keypad, as the terminal's description asks
-                    // for: st sends its Delete, Insert and Shift+Home/End as editing keys
-                    // only then, in numeric mode they are screen commands.
-                    "\x1b[?1h\x1b=";
+    std::string s;
+    s += seq::kAlternateScreenOn;
+    s += seq::kAutoWrapOff;
+    s += seq::kMouseOn;
+    s += seq::kBracketedPasteOn;
+    // Alt+key as ESC and the key, not as the key's byte with its top bit set (xterm's
+    // default, which a UTF-8 terminal sends as a Latin-1 letter); the user's own setting is
+    // saved first and given back on leaving.
+    s += seq::kMetaSendsEscapeOn;
+    // Application cursor keys and keypad, as the terminal's description asks for: st sends
+    // its Delete, Insert and Shift+Home/End as editing keys only then, in numeric mode they
+    // are screen commands.
+    s += seq::kApplicationKeysOn;
     if (options.focusEvents)
-        s += "\x1b[?1004h";
+        s += seq::kFocusEventsOn;
     return s;
 }
 
 std::string TerminalModes::LeaveSequence(Options options)
 {
-    std::string s = "\x1b[?2026l"  // a frame cut short must not hold the screen
-                    "\x1b[4l";     // replace mode: typing leaves insert mode on between frames
+    std::string s;
+    s += seq::kSyncEnd;         // a frame cut short must not hold the screen
+    s += seq::kInsertModeOff;   // replace mode: typing leaves insert mode on between frames
     if (options.focusEvents)
-        s += "\x1b[?1004l";
-    s += "\x1b>\x1b[?1l"  // numeric keypad, normal cursor keys
-         "\x1b[?1036l\x1b[?1036r"  // off, then the user's saved setting where the terminal kept it
-         "\x1b[?2004l"
-         "\x1b[?1006l\x1b[?1002l\x1b[?1000l"
-         "\x1b[0m\x1b[?25h"
-         "\x1b[?7h"
-         "\x1b[2J\x1b[999H"  // without an alternate screen, the shell starts clean at the bottom left
-         "\x1b[?1049l";
+        s += seq::kFocusEventsOff;
+    s += seq::kApplicationKeysOff;
+    s += seq::kMetaSendsEscapeOff;
+    s += seq::kBracketedPasteOff;
+    s += seq::kMouseOff;
+    s += seq::kResetAttributes;
+    s += seq::kShowCursor;
+    s += seq::kAutoWrapOn;
+    // Without an alternate screen, the shell starts clean at the bottom left.
+    s += seq::kEraseScreen;
+    s += seq::kCursorBottomLeft;
+    s += seq::kAlternateScreenOff;
     return s;
 }
 
