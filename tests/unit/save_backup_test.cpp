@@ -236,11 +236,12 @@ TEST_F(SaveBackupTest, AKillAtEveryStepLeavesAWholeFileOrAWholeBackup)
                     struct timespec older[2] = {{1000, 0}, {1000, 0}};
                     ::utimensat(AT_FDCWD, (sub + "/" + kBackup).c_str(), older, 0);
                 }
-                if (c.setup == Setup::PlantedBackup)
+                if (c.setup == Setup::PlantedBackup) {
                     EXPECT_TRUE(AsAttacker([&] {
                         WriteBytes(sub + "/" + kBackup, oldText);  // the right text, but not the saver's
                         return true;
                     }));
+                }
                 return c.setup != Setup::AppendOnly || SetAppendOnly(sub, true);
             };
             if (!prepare()) {

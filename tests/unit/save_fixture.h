@@ -223,10 +223,10 @@ inline void MakeFile(const std::string& path, const std::string& bytes, uid_t ow
 
 // What a save in a child does around its own steps.
 struct SaveSteps {
-    std::function<void()> before;   // in the child, as the saver, before the save (arms faults)
-    std::function<void()> between;  // in this process, once the new text is written and
-                                    // before the handle is closed
-    std::function<void()> after;    // in the child, once the handle is closed
+    std::function<void()> before = {};   // in the child, as the saver, before the save (arms faults)
+    std::function<void()> between = {};  // in this process, once the new text is written and
+                                         // before the handle is closed
+    std::function<void()> after = {};    // in the child, once the handle is closed
 };
 
 // A save's result in SaveBytes: 0 saved, -1 refused at the start, -2 failed at the close.
