@@ -215,8 +215,9 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
             return;
         }
     } else if ((ofn.Flags & OFN_OVERWRITEPROMPT) &&
+               // No is the default: Enter, Enter on a highlighted name must not replace a file.
                Ask(dialog, s, {path + u" already exists.", u"Do you want to replace it?"},
-                   MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
         ReturnToName(dialog);
         return;
     }

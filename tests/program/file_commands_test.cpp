@@ -606,13 +606,20 @@ TEST_F(FileCommands, FileCutAtAZeroAsksBeforeItsFirstSave)
         s.key(VK_HOME, ModCtrl);
         s.type(u"x");
 
-        // No to the replace question returns to the dialog; cancelling it saves nothing.
+        // No to the replace question returns to the dialog, and so does Enter (No is the
+        // default: Ctrl+S, Enter, Enter replaces nothing); cancelling it saves nothing.
         s.ctrl('s');
         ASSERT_TRUE(FileDialogShown(s));
         EXPECT_TRUE(s.screenContains(" Save As "));
         int nameRow = RowOf(s, "File name:");
         EXPECT_NE(s.row(nameRow).find("z.txt"), std::string::npos);
         s.enter();  // the name as it stands
+        EXPECT_TRUE(s.screenContains(path("z.txt") + " already exists."));
+        s.enter();
+        EXPECT_FALSE(s.screenContains("already exists."));
+        EXPECT_TRUE(FileDialogShown(s));
+        EXPECT_EQ(readFile("z.txt"), c.bytes);
+        s.enter();
         EXPECT_TRUE(s.screenContains(path("z.txt") + " already exists."));
         s.type(u"n");
         EXPECT_FALSE(s.screenContains("already exists."));
