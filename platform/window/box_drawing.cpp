@@ -7,10 +7,10 @@ namespace platform {
 
 namespace {
 
-constexpr Line N = Line::Blank;
-constexpr Line L = Line::Light;
-constexpr Line H = Line::Heavy;
-constexpr Line D = Line::Double;
+constexpr LineWeight N = LineWeight::Blank;
+constexpr LineWeight L = LineWeight::Light;
+constexpr LineWeight H = LineWeight::Heavy;
+constexpr LineWeight D = LineWeight::Double;
 
 struct BoxEntry {
     char32_t ch;

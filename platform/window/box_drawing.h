@@ -8,14 +8,15 @@
 
 namespace platform {
 
-enum class Line : uint8_t { Blank, Light, Heavy, Double };
+// (Not text/canvas.h's Line, which names the lines a control asks for.)
+enum class LineWeight : uint8_t { Blank, Light, Heavy, Double };
 
 // Lines from the cell's centre to the middle of each edge.
 struct BoxShape {
-    Line up = Line::Blank;
-    Line down = Line::Blank;
-    Line left = Line::Blank;
-    Line right = Line::Blank;
+    LineWeight up = LineWeight::Blank;
+    LineWeight down = LineWeight::Blank;
+    LineWeight left = LineWeight::Blank;
+    LineWeight right = LineWeight::Blank;
     bool operator==(const BoxShape&) const = default;
 };
 

@@ -248,13 +248,13 @@ void CellPainter::paintShape(char32_t ch, int px, int py, int cells, const CellC
     int cx = px + cw / 2;
     int cy = py + chh / 2;
     // One stroke (or two, double) along an arm, from the centre to the edge.
-    auto arm = [&](Line line, bool horizontal, int from, int to) {
-        if (line == Line::Blank)
+    auto arm = [&](LineWeight line, bool horizontal, int from, int to) {
+        if (line == LineWeight::Blank)
             return;
-        int thick = line == Line::Heavy ? 2 * t : t;
+        int thick = line == LineWeight::Heavy ? 2 * t : t;
         int offsets[2] = {0, 0};
         int strokes = 1;
-        if (line == Line::Double) {
+        if (line == LineWeight::Double) {
             offsets[0] = -t;
             offsets[1] = t;
             strokes = 2;
