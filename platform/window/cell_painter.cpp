@@ -227,52 +227,21 @@ void CellPainter::paintCell(const CellScreen& frame, int x, int y)
 
 void CellPainter::paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours)
 {
-    XftColor* fg = colour(colours.fg);
-    int cw = cells * cell_.width;
-    int chh = cell_.height;
+    int width = cells * cell_.width;
     if (std::optional<BlockShape> block = BlockShapeOf(ch)) {
-        XftColor* ink = fg;
-        if (block->shade < 4)
-            ink = colour(Mix(colours.fg, colours.bg, block->shade, 4));
-        int left = px + block->left * cw / 8;
-        int right = px + block->right * cw / 8;
-        int top = py + block->top * chh / 8;
-        int bottom = py + block->bottom * chh / 8;
-        XftDrawRect(draw_, ink, left, top, unsigned(std::max(1, right - left)), unsigned(std::max(1, bottom - top)));
-        return;
+        XftColor* ink = colour(block->shade < 4 ? Mix(colours.fg, colours.bg, block->shade, 4) : colours.fg);
+        PixelRect r = FillOf(*block, width, cell_.height);
+        XftDrawRect(draw_, ink, px + r.x, py + r.y, unsigned(r.width), unsigned(r.height));
+    } else if (std::optional<BoxShape> box = BoxShapeOf(ch)) {
+        // Light lines an eighth of the cell's width thick, as the 8-pixel cell's one pixel.
+        int thickness = std::max(1, int(std::lround(cell_.width / 8.0)));
+        BoxStrokes strokes = StrokesOf(*box, width, cell_.height, thickness);
+        XftColor* ink = colour(colours.fg);
+        for (int i = 0; i < strokes.count; ++i) {
+            const PixelRect& r = strokes.rects[size_t(i)];
+            XftDrawRect(draw_, ink, px + r.x, py + r.y, unsigned(r.width), unsigned(r.height));
+        }
     }
-    std::optional<BoxShape> box = BoxShapeOf(ch);
-    if (!box)
-        return;
-    int t = std::max(1, int(std::lround(cell_.width / 8.0)));
-    int cx = px + cw / 2;
-    int cy = py + chh / 2;
-    // One stroke (or two, double) along an arm, from the centre to the edge.
-    auto arm = [&](LineWeight line, bool horizontal, int from, int to) {
-        if (line == LineWeight::Blank)
-            return;
-        int thick = line == LineWeight::Heavy ? 2 * t : t;
-        int offsets[2] = {0, 0};
-        int strokes = 1;
-        if (line == LineWeight::Double) {
-            offsets[0] = -t;
-            offsets[1] = t;
-            strokes = 2;
-        }
-        for (int s = 0; s < strokes; ++s) {
-            int lo = std::min(from, to);
-            int hi = std::max(from, to);
-            if (horizontal)
-                XftDrawRect(draw_, fg, lo, cy - thick / 2 + offsets[s], unsigned(hi - lo), unsigned(thick));
-            else
-                XftDrawRect(draw_, fg, cx - thick / 2 + offsets[s], lo, unsigned(thick), unsigned(hi - lo));
-        }
-    };
-    // Each arm covers the centre stroke's width too, so corners and tees close.
-    arm(box->left, true, px, cx - t / 2 + t);
-    arm(box->right, true, cx - t / 2, px + cw);
-    arm(box->up, false, py, cy - t / 2 + t);
-    arm(box->down, false, cy - t / 2, py + chh);
 }
 
 }  // namespace platform
