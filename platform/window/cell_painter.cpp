@@ -22,12 +22,31 @@ XftFont* OpenSized(::Display* dpy, int screen, const std::string& family, double
     return XftFontOpenName(dpy, screen, name.c_str());
 }
 
-int Advance(::Display* dpy, XftFont* font, char32_t ch)
+// The glyph's ink (from x pixels left of the pen and y above the baseline) and its advance.
+XGlyphInfo Extents(::Display* dpy, XftFont* font, char32_t ch)
 {
     XGlyphInfo info{};
     FcChar32 c = ch;
     XftTextExtents32(dpy, font, &c, 1, &info);
-    return info.xOff;
+    return info;
+}
+
+int Advance(::Display* dpy, XftFont* font, char32_t ch) { return Extents(dpy, font, ch).xOff; }
+
+// The font of pattern (which it takes) when it has ch; nullptr otherwise.
+XftFont* OpenPattern(::Display* dpy, FcPattern* pattern, char32_t ch)
+{
+    if (!pattern)
+        return nullptr;
+    XftFont* font = XftFontOpenPattern(dpy, pattern);
+    if (!font) {
+        FcPatternDestroy(pattern);
+        return nullptr;
+    }
+    if (XftCharExists(dpy, font, ch))
+        return font;
+    XftFontClose(dpy, font);
+    return nullptr;
 }
 
 uint32_t Mix(uint32_t fg, uint32_t bg, int share, int of)
@@ -83,8 +102,11 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
     painter->bold_ = OpenSized(dpy, screen, family, painter->pixelSize_, true);
     if (!painter->bold_)
         painter->bold_ = painter->regular_;
+    // Centred in the cell when the font's lines fit it; otherwise the descenders keep their
+    // place and the tallest accents lose their tops (glyphs are kept to their cells).
     XftFont* font = painter->regular_;
-    painter->baseline_ = std::max(0, (cell.height - (font->ascent + font->descent)) / 2) + font->ascent;
+    int spare = cell.height - (font->ascent + font->descent);
+    painter->baseline_ = spare >= 0 ? spare / 2 + font->ascent : cell.height - font->descent;
     return painter;
 }
 
@@ -123,39 +145,51 @@ XftColor* CellPainter::colour(uint32_t rgb)
     return &colours_.emplace(rgb, allocated).first->second;
 }
 
-XftFont* CellPainter::fontFor(char32_t ch, bool bold)
+XftFont* CellPainter::fontFor(char32_t ch, bool bold, int width)
 {
     XftFont* primary = bold ? bold_ : regular_;
     if (XftCharExists(dpy_, primary, ch))
         return primary;
+    // Keyed without the width: a character takes the same cells wherever it stands.
     auto key = std::make_pair(ch, bold);
     auto found = fallbacks_.find(key);
     if (found != fallbacks_.end())
         return found->second;
-    // The first font fontconfig ranks for the family that has the character.
-    XftFont* font = primary;
+    XftFont* font = openFallback(ch, bold, width);
+    fallbacks_[key] = font ? font : primary;
+    return fallbacks_[key];
+}
+
+XftFont* CellPainter::openFallback(char32_t ch, bool bold, int width)
+{
     std::string name = family_ + ":pixelsize=" + std::to_string(pixelSize_) + (bold ? ":weight=bold" : "");
-    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))) {
-        FcCharSet* wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, ch);
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-        FcCharSetDestroy(wanted);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        XftDefaultSubstitute(dpy_, screen_, pattern);
-        FcResult result;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            if (XftFont* opened = XftFontOpenPattern(dpy_, match)) {
-                if (XftCharExists(dpy_, opened, ch))
-                    font = opened;
-                else
-                    XftFontClose(dpy_, opened);
-            } else {
-                FcPatternDestroy(match);
-            }
-        }
-        FcPatternDestroy(pattern);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern)
+        return nullptr;
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, ch);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    XftDefaultSubstitute(dpy_, screen_, pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    XftFont* font = OpenPattern(dpy_, match, ch);
+    if (!font)
+        return nullptr;
+    // Another font's letters may be wider than the cells (a symbol of a proportional face):
+    // such a font is taken smaller, so that the glyph fits rather than loses its sides.
+    int advance = Advance(dpy_, font, ch);
+    if (advance <= width)
+        return font;
+    FcPattern* smaller = FcPatternDuplicate(font->pattern);
+    FcPatternDel(smaller, FC_PIXEL_SIZE);
+    FcPatternAddDouble(smaller, FC_PIXEL_SIZE, pixelSize_ * width / advance);
+    if (XftFont* fitted = OpenPattern(dpy_, smaller, ch)) {
+        XftFontClose(dpy_, font);
+        return fitted;
     }
-    fallbacks_[key] = font;
     return font;
 }
 
@@ -184,95 +218,70 @@ void CellPainter::paintCell(const CellScreen& frame, int x, int y)
     if (cell.width == 0 && x > 0 && frame.at(x - 1, y).width == 2)
         return;  // painted with the wide character before it
     int cells = cell.width == 2 && x + 1 < frame.width() ? 2 : 1;
-    int px = x * cell_.width;
-    int py = y * cell_.height;
-    int spanWidth = cells * cell_.width;
+    XRectangle box{short(x * cell_.width), short(y * cell_.height), uint16_t(cells * cell_.width),
+                   uint16_t(cell_.height)};
     CellColours colours = ColoursOf(cell.style);
     XftColor* fg = colour(colours.fg);
-    XftDrawRect(draw_, colour(colours.bg), px, py, unsigned(spanWidth), unsigned(cell_.height));
-    if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch)) {
-        paintShape(cell.ch, px, py, cells, colours);
-    } else if (cell.ch != U' ' && cell.ch != 0) {
-        bool bold = Has(cell.style.attr, Attr::Bold);
-        XftFont* font = fontFor(cell.ch, bold);
-        int advance = Advance(dpy_, font, cell.ch);
-        // A glyph from another font may be wider than its cells: centred, and kept to them.
-        bool clip = font != regular_ && font != bold_;
-        if (clip) {
-            XRectangle box{short(px), short(py), uint16_t(spanWidth), uint16_t(cell_.height)};
-            XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
-        }
-        int gx = px + (advance < spanWidth ? 0 : (spanWidth - advance) / 2);
-        FcChar32 glyph = cell.ch;
-        XftDrawString32(draw_, fg, font, gx, py + baseline_, &glyph, 1);
-        for (char32_t mark : cell.marks) {
-            if (mark == 0)
-                break;
-            FcChar32 m = mark;
-            XftDrawString32(draw_, fg, fontFor(mark, bold), gx, py + baseline_, &m, 1);
-        }
-        if (clip)
-            XftDrawSetClip(draw_, nullptr);
-    }
+    XftDrawRect(draw_, colour(colours.bg), box.x, box.y, box.width, box.height);
+    if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch))
+        paintShape(cell.ch, box.x, box.y, cells, colours);
+    else if (cell.ch != U' ' && cell.ch != 0)
+        paintGlyph(cell, box, fg);
     if (Has(cell.style.attr, Attr::Underline)) {
         int thickness = std::max(1, cell_.height / 14);
-        XftDrawRect(draw_, fg, px, std::min(py + baseline_ + 1, py + cell_.height - thickness), unsigned(spanWidth),
+        XftDrawRect(draw_, fg, box.x, std::min(box.y + baseline_ + 1, box.y + cell_.height - thickness), box.width,
                     unsigned(thickness));
     }
     if (frame.caret.visible && frame.caret.y == y && frame.caret.x == x) {
         int width = std::max(2, cell_.width / 4);
-        XftDrawRect(draw_, fg, px, py, unsigned(width), unsigned(cell_.height));
+        XftDrawRect(draw_, fg, box.x, box.y, unsigned(width), unsigned(cell_.height));
     }
+}
+
+void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg)
+{
+    bool bold = Has(cell.style.attr, Attr::Bold);
+    XftFont* font = fontFor(cell.ch, bold, box.width);
+    XGlyphInfo ink = Extents(dpy_, font, cell.ch);
+    // Centred in its cells: a font's own letters fill theirs, a narrower glyph from another
+    // font (a CJK face's, a little under two cells) sits in the middle of them.
+    int gx = box.x + (box.width - ink.xOff) / 2;
+    int baseline = box.y + baseline_;
+    bool spills = gx - ink.x < box.x || gx - ink.x + ink.width > box.x + box.width || baseline - ink.y < box.y ||
+                  baseline - ink.y + ink.height > box.y + box.height;
+    // Ink outside the cells would outlast their next paint, or be cut by a neighbour's.
+    bool clip = spills || cell.marks[0] != 0;
+    if (clip)
+        XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
+    FcChar32 glyph = cell.ch;
+    XftDrawString32(draw_, fg, font, gx, baseline, &glyph, 1);
+    for (char32_t mark : cell.marks) {
+        if (mark == 0)
+            break;
+        FcChar32 m = mark;
+        XftDrawString32(draw_, fg, fontFor(mark, bold, box.width), gx, baseline, &m, 1);
+    }
+    if (clip)
+        XftDrawSetClip(draw_, nullptr);
 }
 
 void CellPainter::paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours)
 {
-    XftColor* fg = colour(colours.fg);
-    int cw = cells * cell_.width;
-    int chh = cell_.height;
+    int width = cells * cell_.width;
     if (std::optional<BlockShape> block = BlockShapeOf(ch)) {
-        XftColor* ink = fg;
-        if (block->shade < 4)
-            ink = colour(Mix(colours.fg, colours.bg, block->shade, 4));
-        int left = px + block->left * cw / 8;
-        int right = px + block->right * cw / 8;
-        int top = py + block->top * chh / 8;
-        int bottom = py + block->bottom * chh / 8;
-        XftDrawRect(draw_, ink, left, top, unsigned(std::max(1, right - left)), unsigned(std::max(1, bottom - top)));
-        return;
+        XftColor* ink = colour(block->shade < 4 ? Mix(colours.fg, colours.bg, block->shade, 4) : colours.fg);
+        PixelRect r = FillOf(*block, width, cell_.height);
+        XftDrawRect(draw_, ink, px + r.x, py + r.y, unsigned(r.width), unsigned(r.height));
+    } else if (std::optional<BoxShape> box = BoxShapeOf(ch)) {
+        // Light lines an eighth of the cell's width thick, as the 8-pixel cell's one pixel.
+        int thickness = std::max(1, int(std::lround(cell_.width / 8.0)));
+        BoxStrokes strokes = StrokesOf(*box, width, cell_.height, thickness);
+        XftColor* ink = colour(colours.fg);
+        for (int i = 0; i < strokes.count; ++i) {
+            const PixelRect& r = strokes.rects[size_t(i)];
+            XftDrawRect(draw_, ink, px + r.x, py + r.y, unsigned(r.width), unsigned(r.height));
+        }
     }
-    std::optional<BoxShape> box = BoxShapeOf(ch);
-    if (!box)
-        return;
-    int t = std::max(1, int(std::lround(cell_.width / 8.0)));
-    int cx = px + cw / 2;
-    int cy = py + chh / 2;
-    // One stroke (or two, double) along an arm, from the centre to the edge.
-    auto arm = [&](Line line, bool horizontal, int from, int to) {
-        if (line == Line::Blank)
-            return;
-        int thick = line == Line::Heavy ? 2 * t : t;
-        int offsets[2] = {0, 0};
-        int strokes = 1;
-        if (line == Line::Double) {
-            offsets[0] = -t;
-            offsets[1] = t;
-            strokes = 2;
-        }
-        for (int s = 0; s < strokes; ++s) {
-            int lo = std::min(from, to);
-            int hi = std::max(from, to);
-            if (horizontal)
-                XftDrawRect(draw_, fg, lo, cy - thick / 2 + offsets[s], unsigned(hi - lo), unsigned(thick));
-            else
-                XftDrawRect(draw_, fg, cx - thick / 2 + offsets[s], lo, unsigned(thick), unsigned(hi - lo));
-        }
-    };
-    // Each arm covers the centre stroke's width too, so corners and tees close.
-    arm(box->left, true, px, cx - t / 2 + t);
-    arm(box->right, true, cx - t / 2, px + cw);
-    arm(box->up, false, py, cy - t / 2 + t);
-    arm(box->down, false, cy - t / 2, py + chh);
 }
 
 }  // namespace platform

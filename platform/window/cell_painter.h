@@ -2,9 +2,14 @@
 // window's pixmap on the server), with Xft glyphs from fontconfig in cells of 8 x 14 pixels
 // at 96 dpi, scaled with the dpi. Box-drawing and block characters are drawn as shapes
 // (box_drawing.h), so lines join across cells; a character the font lacks comes from the
-// first font fontconfig finds that has it; a wide character spans its two cells.
+// first font fontconfig finds that has it, taken smaller where its glyph would be wider than
+// its cells; a wide character spans its two cells. Every glyph stands on the row's one
+// baseline, centred in its cells and kept to them; when the font's lines are taller than the
+// cell, its descenders keep their place and the tallest accents lose their tops.
 //
-// Everything is painted on the server: no picture of the window is kept here.
+// Everything is painted on the server: no picture of the window is kept here. Combining
+// marks are drawn over their character as the font places them, without shaping: two
+// marks over one letter may overlap.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.
@@ -43,8 +48,9 @@ public:
 
     // Draws into target from now on (the window's pixmap; again after a resize).
     void setTarget(Drawable target);
-    // Paints cells [x0, x1) of row y of frame at their place; the caret, where it stands in
-    // that span, as a bar before its cell.
+    // Paints cells [x0, x1) of row y of frame at their place, and no other pixel; a wide
+    // character cut by either end is painted whole. The caret, where it stands in that span,
+    // is a bar at the left of its cell.
     void paintSpan(const CellScreen& frame, int y, int x0, int x1);
     // Fills a rectangle of pixels with the window's background (the part of a window that
     // is not a whole number of cells).
@@ -53,8 +59,12 @@ public:
 private:
     CellPainter(::Display* dpy, int screen, CellSize cell);
     XftColor* colour(uint32_t rgb);
-    XftFont* fontFor(char32_t ch, bool bold);
+    // The font that draws ch: the face's own, else the first fontconfig ranks for the family
+    // that has it, fitted to width pixels.
+    XftFont* fontFor(char32_t ch, bool bold, int width);
+    XftFont* openFallback(char32_t ch, bool bold, int width);
     void paintCell(const CellScreen& frame, int x, int y);
+    void paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg);
     void paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours);
 
     ::Display* dpy_;

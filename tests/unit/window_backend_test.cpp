@@ -97,9 +97,9 @@ TEST(WindowBackendTest, StylesBecomeAWindowsColours)
 
 TEST(WindowBackendTest, LinesAndBlocksAreShapes)
 {
-    constexpr Line B = Line::Blank;
-    constexpr Line L = Line::Light;
-    constexpr Line D = Line::Double;
+    constexpr LineWeight B = LineWeight::Blank;
+    constexpr LineWeight L = LineWeight::Light;
+    constexpr LineWeight D = LineWeight::Double;
     EXPECT_EQ(BoxShapeOf(U'─'), (BoxShape{B, B, L, L}));
     EXPECT_EQ(BoxShapeOf(U'┌'), (BoxShape{B, L, B, L}));
     EXPECT_EQ(BoxShapeOf(U'┤'), (BoxShape{L, L, L, B}));
