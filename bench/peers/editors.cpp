@@ -3,64 +3,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <sstream>
-
 namespace peers {
-namespace {
-
-std::string PathOf(const std::vector<std::string>& env)
-{
-    for (const auto& e : env) {
-        if (e.starts_with("PATH="))
-            return e.substr(5);
-    }
-    return "/usr/bin:/bin";
-}
-
-bool OnPath(const std::string& program, const std::string& path)
-{
-    std::stringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
-std::string Trim(std::string s)
-{
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
-
-}  // namespace
-
-std::string FirstLineOf(const std::string& shellCommand)
-{
-    // A throw-away HOME keeps version queries from creating files in the real one.
-    std::string command = "cd /tmp && HOME=/nonexistent " + shellCommand + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    char line[512] = {};
-    std::string first;
-    if (std::fgets(line, sizeof line, pipe))
-        first = line;
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
-    ::pclose(pipe);
-    return Trim(first);
-}
-
 Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
                    const std::string& sourceDir, const std::vector<std::string>& env)
 {
     Lineup lineup;
-    std::string path = PathOf(env);
 
     if (::access(tavroBinary.c_str(), X_OK) == 0) {
         Editor tavro;
@@ -122,7 +69,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
          "head --version | head -1"},
     };
     for (auto& k : known) {
-        if (!OnPath(k.editor.command[0], path)) {
+        if (!OnPath(k.editor.command[0], env)) {
             lineup.missing.push_back(k.editor.name + ": not installed");
             continue;
         }

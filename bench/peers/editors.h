@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/host.h"
+
 namespace peers {
 
 // A question an editor may ask while quitting, and the keys that answer "do not save".
@@ -56,8 +58,5 @@ struct Lineup {
 };
 Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
                    const std::string& sourceDir, const std::vector<std::string>& env);
-
-// Runs a shell command and returns its first line of output (empty if it failed).
-std::string FirstLineOf(const std::string& shellCommand);
 
 }  // namespace peers

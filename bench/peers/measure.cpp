@@ -40,40 +40,6 @@ Limits ValgrindLimits() { return {120s, 1s, 50ms, 30s, 60s}; }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A fresh folder holding a HOME with nothing but the editor's own files and a copy of the
-// file; removed with the object.
-class RunFolder {
-public:
-    RunFolder(const Settings& settings, const TestFile& file, const Editor& editor)
-    {
-        static int counter = 0;
-        path_ = fs::path(settings.workDir) / ("run-" + std::to_string(++counter));
-        fs::create_directories(path_ / "home");
-        for (const auto& [name, contents] : editor.homeFiles) {
-            fs::path at = path_ / "home" / name;
-            fs::create_directories(at.parent_path());
-            std::ofstream(at, std::ios::binary) << contents;
-        }
-        std::ofstream(path_ / file.name, std::ios::binary) << file.bytes;
-        env_ = settings.env;
-        for (auto& e : env_) {
-            if (e.starts_with("HOME="))
-                e = "HOME=" + (path_ / "home").string();
-        }
-    }
-    ~RunFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string Path() const { return path_.string(); }
-    const std::vector<std::string>& Env() const { return env_; }
-
-private:
-    fs::path path_;
-    std::vector<std::string> env_;
-};
-
 // Starts the editor on the run's copy of the file (behind prefix, a program such as
 // valgrind, when given); throws when no pseudo-terminal can be had.
 void Start(PtyTerminal& screen, const std::vector<std::string>& prefix, const Editor& editor,
@@ -376,7 +342,7 @@ StartupSample MeasureStartup(const Editor& editor, const TestFile& file, const S
 {
     StartupSample sample;
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file, editor);
+    RunFolder folder(settings.workDir, settings.env, file, editor.homeFiles);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     auto shown = WaitShown(screen, file, limits.show);
@@ -409,7 +375,7 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
 {
     TypingSample sample;
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file, editor);
+    RunFolder folder(settings.workDir, settings.env, file, editor.homeFiles);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     if (!WaitShown(screen, file, limits.show)) {
@@ -432,7 +398,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
 {
     InstructionSample sample;
     Limits limits = ValgrindLimits();
-    RunFolder folder(settings, file, editor);
+    RunFolder folder(settings.workDir, settings.env, file, editor.homeFiles);
     std::string log = folder.Path() + "/valgrind.log";
     std::vector<std::string> prefix = {settings.valgrind, "--log-file=" + log};
     if (profile.empty()) {
@@ -470,7 +436,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
 int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
 {
     Limits limits = NativeLimits(settings);
-    RunFolder folder(settings, file, editor);
+    RunFolder folder(settings.workDir, settings.env, file, editor.homeFiles);
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     auto dump = [&](const std::string& what) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editors.h"
+#include "shared/test_files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,13 +15,6 @@
 namespace peers {
 
 using Clock = std::chrono::steady_clock;
-
-struct TestFile {
-    std::string name;    // file name inside the run folder
-    std::string title;   // how the report names it
-    std::string bytes;
-    std::string needle;  // the start of the first line; empty: wait for anything visible
-};
 
 struct Settings {
     std::vector<std::string> env;  // HOME is replaced per run

@@ -4,6 +4,8 @@
 // [--idle SECONDS] [--keys N] [--probe EDITOR] [--callgrind EDITOR]
 #include "measure.h"
 #include "report.h"
+#include "shared/host.h"
+#include "shared/table.h"
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -33,93 +35,11 @@ namespace {
 using namespace peers;
 namespace fs = std::filesystem;
 
-// Deterministic words of 2..9 letters (the last fills up to `length`), separated by single
-// spaces.
-class WordSource {
-public:
-    explicit WordSource(std::uint32_t seed) : state_(seed) {}
-    std::string Words(size_t length)
-    {
-        std::string text;
-        while (length - text.size() > 10) {
-            text += Word(2 + Next() % 8);
-            text += ' ';
-        }
-        text += Word(length - text.size());
-        return text;
-    }
-
-private:
-    std::uint32_t Next()
-    {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 16;
-    }
-    std::string Word(size_t n)
-    {
-        std::string w;
-        for (size_t i = 0; i < n; ++i)
-            w += static_cast<char>('a' + Next() % 26);
-        return w;
-    }
-    std::uint32_t state_;
-};
-
-constexpr size_t kFileBytes = 63999;
-constexpr size_t kLines = 839;
-constexpr size_t kNeedle = 40;
-
-// 839 lines of 75 or 76 characters and an LF each, 63,999 bytes in all.
-TestFile FileOfLines()
+// The shared environment, with the terminal the pseudo-terminal models.
+std::vector<std::string> TerminalEnvironment()
 {
-    WordSource words(20261215);
-    size_t longLines = kFileBytes - kLines * 76;  // lines of 76 characters plus LF
-    std::string bytes;
-    for (size_t i = 0; i < kLines; ++i) {
-        bool isLong = (i + 1) * longLines / kLines != i * longLines / kLines;
-        bytes += words.Words(isLong ? 76 : 75) + '\n';
-    }
-    return {"lines.txt", "63,999-byte file of 839 lines", bytes, bytes.substr(0, kNeedle)};
-}
-
-// The file of lines without its last three, so that 200 typed letters stay within tavro's
-// limit of 64,000 characters.
-TestFile FileForTyping(const TestFile& lines)
-{
-    std::string bytes = lines.bytes;
-    for (int i = 0; i < 3; ++i)
-        bytes.erase(bytes.rfind('\n', bytes.size() - 2) + 1);
-    size_t count = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    std::string size = std::to_string(bytes.size());
-    size.insert(size.size() - 3, ",");
-    return {"typing.txt",
-            "file of lines without its last 3 (" + size + " bytes, " + std::to_string(count) +
-                " lines)",
-            bytes, lines.needle};
-}
-
-TestFile FileOfOneLine()
-{
-    WordSource words(64000);
-    std::string bytes = words.Words(kFileBytes - 1) + '\n';
-    return {"line.txt", "63,999-byte single line", bytes, bytes.substr(0, kNeedle)};
-}
-
-TestFile EmptyFile() { return {"empty.txt", "empty file", "", ""}; }
-
-std::vector<std::string> CleanEnvironment()
-{
-    std::vector<std::string> env = {
-        "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
-        "HOME=/nonexistent",  // replaced per run
-        "TERM=xterm-256color",
-        "LANG=C.UTF-8",
-        "SHELL=/bin/sh",
-    };
-    for (const char* name : {"USER", "LOGNAME"}) {
-        if (const char* value = ::getenv(name))
-            env.push_back(std::string(name) + "=" + value);
-    }
+    std::vector<std::string> env = CleanEnvironment();
+    env.push_back("TERM=xterm-256color");
     return env;
 }
 
@@ -191,14 +111,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
 bool Active(const ReportInput& input, const Editor& e)
 {
     return input.results.at(e.name).dropped.empty();
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 void Progress(const std::string& line) { std::cerr << line << std::endl; }
@@ -341,7 +253,7 @@ int main(int argc, char** argv)
         return 1;
     }
     ReportInput input;
-    input.settings.env = CleanEnvironment();
+    input.settings.env = TerminalEnvironment();
     input.settings.workDir = workTemplate;
     input.settings.idle = std::chrono::seconds(options.idleSeconds);
     input.settings.keys = options.keys ? options.keys : options.probe.empty() ? 200 : 3;

@@ -1,9 +1,8 @@
 // Turns the samples into Markdown tables: each editor's median and min–max per figure, and
 // a last row with tavro's ratio to the best peer.
 #include "report.h"
-
-#include <sys/utsname.h>
-#include <unistd.h>
+#include "shared/host.h"
+#include "shared/table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,161 +16,44 @@
 namespace peers {
 namespace {
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-std::optional<Spread> SpreadOf(std::vector<double> values)
-{
-    if (values.empty())
-        return std::nullopt;
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return Spread{median, values.front(), values.back()};
-}
-
-// Nearest-rank percentile.
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
-}
-
-std::string Fixed(double v, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
-std::string Ms(double v) { return Fixed(v, v < 10 ? 2 : 1); }
-std::string MiB(double kib) { return Fixed(kib / 1024.0, 2); }
-std::string Bytes(double v) { return Fixed(v, 1); }
-
-std::string Grouped(double v)
-{
-    bool negative = v < 0;
-    auto n = static_cast<unsigned long long>(std::llround(std::fabs(v)));
-    std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return (negative ? "−" : "") + out;
-}
-
-std::string Millions(double v) { return Fixed(v / 1e6, 2) + " M"; }
-
-std::string FileOf(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string CpuModel()
-{
-    std::istringstream cpuinfo(FileOf("/proc/cpuinfo"));
-    std::string line;
-    while (std::getline(cpuinfo, line)) {
-        if (line.starts_with("model name")) {
-            auto colon = line.find(':');
-            return colon == std::string::npos ? line : line.substr(colon + 2);
-        }
-    }
-    return "unknown";
-}
-
-// One figure: a value per counted run for each editor, printed as median and min–max.
-struct Column {
+// One figure: a value per counted run for each editor.
+struct Figure {
     std::string title;
     std::function<std::vector<double>(const EditorResults&)> values;
     std::function<std::string(double)> format;
     bool ratio = true;  // a ratio of tavro to the best peer makes sense
 };
 
+RowKind KindOf(Role role)
+{
+    return role == Role::Subject ? RowKind::Subject : role == Role::Peer ? RowKind::Peer : RowKind::Baseline;
+}
+
 // `spread` false prints the median alone (for figures measured once).
 // `versus` names a peer for a further ratio row (the start-up target is also set against nano).
-void Table(std::ostream& out, const ReportInput& input, const std::vector<Column>& columns,
+void Table(std::ostream& out, const ReportInput& input, const std::vector<Figure>& figures,
            bool withBaseline, bool spread = true, const std::string& versus = {})
 {
-    out << "| Editor |";
-    for (const auto& c : columns)
-        out << ' ' << c.title << (spread ? ", median | min–max |" : " |");
-    out << "\n|---|";
-    for (size_t i = 0; i < columns.size(); ++i)
-        out << (spread ? "--:|:-:|" : "--:|");
-    out << '\n';
-
-    std::vector<std::optional<Spread>> tavro(columns.size());
-    std::vector<std::optional<std::pair<double, std::string>>> best(columns.size());
-    std::vector<std::optional<std::pair<double, std::string>>> named(columns.size());
-    bool anyTavro = false;
+    std::vector<Column> columns;
+    for (const auto& f : figures)
+        columns.push_back({f.title, f.format, f.ratio});
+    std::vector<Row> rows;
     for (const auto& editor : input.editors) {
         if (IsBaseline(editor.role) && !withBaseline)
             continue;
         auto found = input.results.find(editor.name);
         if (found == input.results.end())
             continue;
-        const EditorResults& r = found->second;
+        Row row{editor.name, KindOf(editor.role), {}};
+        for (const auto& f : figures)
+            row.values.push_back(f.values(found->second));
         // A baseline stands only in the tables of what it was measured for.
-        if (IsBaseline(editor.role) &&
-            std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return SpreadOf(c.values(r)).has_value(); }))
+        if (row.kind == RowKind::Baseline &&
+            std::all_of(row.values.begin(), row.values.end(), [](const auto& v) { return v.empty(); }))
             continue;
-        out << "| " << editor.name << (IsBaseline(editor.role) ? " (baseline)" : "") << " |";
-        for (size_t i = 0; i < columns.size(); ++i) {
-            auto values = SpreadOf(columns[i].values(r));
-            if (!values) {
-                out << (spread ? " — | — |" : " — |");
-                continue;
-            }
-            out << ' ' << columns[i].format(values->median) << " |";
-            if (spread) {
-                out << ' ' << columns[i].format(values->min) << "–"
-                    << columns[i].format(values->max) << " |";
-            }
-            if (editor.role == Role::Subject) {
-                tavro[i] = values;
-                anyTavro = true;
-            } else if (editor.role == Role::Peer && values->median > 0 &&
-                       (!best[i] || values->median < best[i]->first)) {
-                // Every figure here is a cost: one of zero or less (a difference of two
-                // instruction counts lost in an editor's own wandering) is no result to beat.
-                best[i] = std::pair(values->median, editor.name);
-            }
-            if (editor.name == versus)
-                named[i] = std::pair(values->median, editor.name);
-        }
-        out << '\n';
+        rows.push_back(std::move(row));
     }
-    if (!anyTavro)
-        return;
-    auto ratioRow = [&](const std::string& title, const auto& against) {
-        out << "| **" << title << "** |";
-        for (size_t i = 0; i < columns.size(); ++i) {
-            std::string ratio = "—";
-            std::string peer;
-            if (columns[i].ratio && tavro[i] && against[i] && against[i]->first > 0) {
-                ratio = "**" + Fixed(tavro[i]->median / against[i]->first, 2) + "**";
-                peer = "(" + against[i]->second + ")";
-            }
-            if (spread)
-                out << ' ' << ratio << " | " << peer << " |";
-            else
-                out << ' ' << ratio << (peer.empty() ? "" : " " + peer) << " |";
-        }
-        out << '\n';
-    };
-    ratioRow("tavro ÷ best peer", best);
-    if (!versus.empty())
-        ratioRow("tavro ÷ " + versus, named);
+    WriteTable(out, columns, rows, {spread, versus});
 }
 
 std::vector<double> StartupValues(const EditorResults& r, size_t file,
@@ -240,16 +122,9 @@ std::vector<double> OpenQuitSpread(const EditorResults& r)
 
 void Header(std::ostream& out, const ReportInput& input)
 {
-    char date[64];
-    std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    utsname host{};
-    ::uname(&host);
-
     out << "# Tavro beside other editors\n\n";
-    out << "Measured " << date << " by `bench/peers/run` in " << Fixed(input.seconds / 60, 1)
-        << " minutes. Machine: " << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores (nproc), "
-        << CpuModel() << ", Linux " << host.release << "; load average " << input.loadBefore
+    out << "Measured " << UtcNow() << " by `bench/peers/run` in " << Fixed(input.seconds / 60, 1)
+        << " minutes. Machine: " << MachineLine() << "; load average " << input.loadBefore
         << " at the start, " << input.loadAfter << " at the end"
         << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "")
         << ".\n\n";
@@ -316,7 +191,7 @@ void MemorySection(std::ostream& out, const ReportInput& input)
 {
     out << "## Peak memory\n\nVmHWM of the editor process, read from /proc just before "
            "quitting, holding the file (MiB).\n\n";
-    std::vector<Column> memory;
+    std::vector<Figure> memory;
     for (size_t f = 0; f < input.files.size(); ++f) {
         if (f == 1)
             continue;  // the single line adds nothing the file of lines does not show
@@ -335,7 +210,7 @@ void QuitSection(std::ostream& out, const ReportInput& input)
            "(seen through a pidfd). Each editor's quit keys are written at once, as a quick "
            "typist sends them (tavro's Alt+F and x, mg's C-x C-c). "
            "An editor that does not end by its keys alone is a failed run. Milliseconds.\n\n";
-    std::vector<Column> quit;
+    std::vector<Figure> quit;
     for (size_t f = 0; f < input.files.size(); ++f) {
         quit.push_back({input.files[f].title,
                         [f](const EditorResults& r) {

@@ -1,0 +1,20 @@
+// What the comparisons learn about the machine and the programs on it: the machine's line in
+// a report's header, its load, the time, and a program's version line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace peers {
+
+// "15 cores (nproc), <processor model>, Linux <release>"
+std::string MachineLine();
+// The three figures of /proc/loadavg: other work on the machine skews the times.
+std::string LoadAverage();
+std::string UtcNow();
+// Runs a shell command and returns its first line of output (empty if it failed).
+std::string FirstLineOf(const std::string& shellCommand);
+// Whether `program` is an executable in a folder of env's PATH (/usr/bin:/bin without one).
+bool OnPath(const std::string& program, const std::vector<std::string>& env);
+
+}  // namespace peers
