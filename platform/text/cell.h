@@ -39,12 +39,12 @@ struct Style {
 
 constexpr uint8_t kDarkGrey = 9;  // bright black
 
-// Greyed (disabled) text: faint, which many terminals do not show, and dark grey, which reads
-// on light and dark backgrounds (the Linux console shows it as bold black). A terminal that
-// knows neither shows the text as it is: greyed text never becomes unreadable.
+// Greyed (disabled) text: dark grey, which reads on light and dark backgrounds. Not faint as
+// well: a terminal that dims dark grey further draws it in its own background (alacritty
+// does). A terminal without the colour shows the text as it is: greyed text never becomes
+// unreadable.
 constexpr Style Greyed(Style s)
 {
-    s.attr = s.attr | Attr::Dim;
     s.fg = kDarkGrey;
     return s;
 }

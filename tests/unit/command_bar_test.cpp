@@ -192,10 +192,9 @@ TEST_F(CommandBarTest, GreyedItemsLookGreyedAndCannotBeChosen)
     session.alt('e');
     EXPECT_EQ(takeLog(), std::vector<std::string>{"initmenupopup 1"});
     EXPECT_NE(session.row(4).find("Cut"), std::string::npos);
-    EXPECT_TRUE(Has(session.cell(9, 4).style.attr, Attr::Dim)) << "Cut, greyed before the popup showed";
-    EXPECT_EQ(session.cell(9, 4).style.fg, kDarkGrey) << "faint alone does not show everywhere";
+    EXPECT_EQ(session.cell(9, 4).style.fg, kDarkGrey) << "Cut, greyed before the popup showed";
+    EXPECT_FALSE(Has(session.cell(9, 4).style.attr, Attr::Dim)) << "faint dark grey vanishes in some terminals";
     EXPECT_EQ(session.cell(9, 5).style.fg, 0) << "Copy";
-    EXPECT_FALSE(Has(session.cell(9, 5).style.attr, Attr::Dim)) << "Copy";
     session.key(VK_DOWN);  // Undo -> Cut: greyed items can be selected, not chosen
     session.enter();
     session.type("t");  // Cut's mnemonic

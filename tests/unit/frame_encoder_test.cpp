@@ -805,7 +805,8 @@ TEST(FrameEncoderTest, RowsWithWideCharactersAreNotShiftedSideways)
     }
 }
 
-// Greyed text is faint and dark grey: faint alone does not show in many terminals.
+// Greyed text is dark grey: faint does not show in many terminals, and faint dark grey is
+// drawn in the background in some.
 TEST(FrameEncoderTest, GreyedTextHasAColour)
 {
     struct Case {
