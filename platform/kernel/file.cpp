@@ -65,16 +65,16 @@ HANDLE OpenDescriptor(const std::string& path, DWORD access, DWORD disposition)
     // Looking first spares devices the side effects some have on open; the fstat below
     // is the check that counts.
     struct stat st;
-    if (platform::hostio::Lstat(place->folder.Get(), place->name, st) == 0 && !S_ISREG(st.st_mode)) {
+    if (platform::hostio::Lstat(place->folder.get(), place->name, st) == 0 && !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    platform::UniqueFd fd(platform::hostio::Open(place->folder.Get(), place->name, flags, 0666));
-    if (!fd.Valid()) {
+    platform::UniqueFd fd(platform::hostio::Open(place->folder.get(), place->name, flags, 0666));
+    if (!fd.valid()) {
         platform::SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
     }
-    if (platform::hostio::Fstat(fd.Get(), st) != 0 || !S_ISREG(st.st_mode)) {
+    if (platform::hostio::Fstat(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -122,7 +122,7 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
         return FALSE;
     }
     size_t done = 0;
-    bool ok = file->Read(lpBuffer, nNumberOfBytesToRead, done);
+    bool ok = file->read(lpBuffer, nNumberOfBytesToRead, done);
     if (lpNumberOfBytesRead)
         *lpNumberOfBytesRead = static_cast<DWORD>(done);
     return ok ? TRUE : FALSE;
@@ -142,7 +142,7 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
         return FALSE;
     }
     size_t done = 0;
-    bool ok = file->Write(lpBuffer, nNumberOfBytesToWrite, done);
+    bool ok = file->write(lpBuffer, nNumberOfBytesToWrite, done);
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = static_cast<DWORD>(done);
     return ok ? TRUE : FALSE;
@@ -153,7 +153,7 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
     FileObject* file = platform::FindFileObject(hFile);
     if (!file)
         return INVALID_FILE_SIZE;
-    std::optional<uint64_t> size = file->Size();
+    std::optional<uint64_t> size = file->size();
     if (!size)
         return INVALID_FILE_SIZE;
     if (lpFileSizeHigh) {
@@ -192,14 +192,14 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
                            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
                                                   static_cast<uint32_t>(lDistanceToMove))
                            : static_cast<int64_t>(lDistanceToMove);
-    std::optional<uint64_t> before = file->Seek(0, SEEK_CUR);
-    std::optional<uint64_t> position = file->Seek(distance, whence);
+    std::optional<uint64_t> before = file->seek(0, SEEK_CUR);
+    std::optional<uint64_t> position = file->seek(distance, whence);
     if (!before || !position)
         return INVALID_SET_FILE_POINTER;
     if (lpDistanceToMoveHigh) {
         *lpDistanceToMoveHigh = static_cast<LONG>(*position >> 32);
     } else if (*position >= INVALID_SET_FILE_POINTER) {
-        (void)file->Seek(static_cast<int64_t>(*before), SEEK_SET);  // it does not fit: stay put
+        (void)file->seek(static_cast<int64_t>(*before), SEEK_SET);  // it does not fit: stay put
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
@@ -210,19 +210,19 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 BOOL SetEndOfFile(HANDLE hFile)
 {
     FileObject* file = platform::FindFileObject(hFile);
-    return file && file->SetEnd() ? TRUE : FALSE;
+    return file && file->setEnd() ? TRUE : FALSE;
 }
 
 BOOL FlushFileBuffers(HANDLE hFile)
 {
     FileObject* file = platform::FindFileObject(hFile);
-    return file && file->Flush() ? TRUE : FALSE;
+    return file && file->flush() ? TRUE : FALSE;
 }
 
 BOOL CloseHandle(HANDLE hObject)
 {
     std::unique_ptr<FileObject> file = platform::TakeFileObject(hObject);
-    return file && file->Close() ? TRUE : FALSE;
+    return file && file->close() ? TRUE : FALSE;
 }
 
 BOOL DeleteFileW(LPCWSTR lpFileName)

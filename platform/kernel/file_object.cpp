@@ -10,9 +10,9 @@
 
 namespace platform {
 
-bool DescriptorFile::Read(void* buffer, size_t count, size_t& done)
+bool DescriptorFile::read(void* buffer, size_t count, size_t& done)
 {
-    done = hostio::Read(fd_.Get(), buffer, count);
+    done = hostio::Read(fd_.get(), buffer, count);
     if (done < count && errno != 0) {
         SetLastErrorFromErrno(errno);
         return false;
@@ -20,9 +20,9 @@ bool DescriptorFile::Read(void* buffer, size_t count, size_t& done)
     return true;
 }
 
-bool DescriptorFile::Write(const void* buffer, size_t count, size_t& done)
+bool DescriptorFile::write(const void* buffer, size_t count, size_t& done)
 {
-    done = hostio::Write(fd_.Get(), buffer, count);
+    done = hostio::Write(fd_.get(), buffer, count);
     if (done < count) {
         SetLastErrorFromErrno(errno);
         return false;
@@ -30,19 +30,19 @@ bool DescriptorFile::Write(const void* buffer, size_t count, size_t& done)
     return true;
 }
 
-std::optional<uint64_t> DescriptorFile::Size()
+std::optional<uint64_t> DescriptorFile::size()
 {
     struct stat st;
-    if (hostio::Fstat(fd_.Get(), st) != 0) {
+    if (hostio::Fstat(fd_.get(), st) != 0) {
         SetLastErrorFromErrno(errno);
         return std::nullopt;
     }
     return static_cast<uint64_t>(st.st_size);
 }
 
-std::optional<uint64_t> DescriptorFile::Seek(int64_t offset, int whence)
+std::optional<uint64_t> DescriptorFile::seek(int64_t offset, int whence)
 {
-    off_t position = hostio::Seek(fd_.Get(), static_cast<off_t>(offset), whence);
+    off_t position = hostio::Seek(fd_.get(), static_cast<off_t>(offset), whence);
     if (position < 0) {
         SetLastErrorFromErrno(errno);
         return std::nullopt;
@@ -50,35 +50,35 @@ std::optional<uint64_t> DescriptorFile::Seek(int64_t offset, int whence)
     return static_cast<uint64_t>(position);
 }
 
-bool DescriptorFile::SetEnd()
+bool DescriptorFile::setEnd()
 {
-    off_t position = hostio::Seek(fd_.Get(), 0, SEEK_CUR);
-    if (position < 0 || hostio::Truncate(fd_.Get(), position) != 0) {
+    off_t position = hostio::Seek(fd_.get(), 0, SEEK_CUR);
+    if (position < 0 || hostio::Truncate(fd_.get(), position) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
     return true;
 }
 
-bool DescriptorFile::Flush()
+bool DescriptorFile::flush()
 {
-    if (hostio::Sync(fd_.Get()) != 0) {
+    if (hostio::Sync(fd_.get()) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
     return true;
 }
 
-bool DescriptorFile::Close()
+bool DescriptorFile::close()
 {
-    if (hostio::Close(fd_.Release()) != 0) {
+    if (hostio::Close(fd_.release()) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
     return true;
 }
 
-bool MemoryFile::Read(void* buffer, size_t count, size_t& done)
+bool MemoryFile::read(void* buffer, size_t count, size_t& done)
 {
     done = 0;
     if (position_ < bytes_.size()) {
@@ -89,7 +89,7 @@ bool MemoryFile::Read(void* buffer, size_t count, size_t& done)
     return true;
 }
 
-bool MemoryFile::Write(const void* buffer, size_t count, size_t& done)
+bool MemoryFile::write(const void* buffer, size_t count, size_t& done)
 {
     done = 0;
     if (count == 0)
@@ -111,7 +111,7 @@ bool MemoryFile::Write(const void* buffer, size_t count, size_t& done)
     return true;
 }
 
-std::optional<uint64_t> MemoryFile::Seek(int64_t offset, int whence)
+std::optional<uint64_t> MemoryFile::seek(int64_t offset, int whence)
 {
     int64_t base = whence == SEEK_SET ? 0
                  : whence == SEEK_CUR ? static_cast<int64_t>(position_)
@@ -124,7 +124,7 @@ std::optional<uint64_t> MemoryFile::Seek(int64_t offset, int whence)
     return position_;
 }
 
-bool MemoryFile::SetEnd()
+bool MemoryFile::setEnd()
 {
     try {
         bytes_.resize(static_cast<size_t>(position_));

@@ -14,15 +14,15 @@ class DescriptorFile : public FileObject {
 public:
     explicit DescriptorFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-    bool Read(void* buffer, size_t count, size_t& done) override;
-    bool Write(const void* buffer, size_t count, size_t& done) override;
-    std::optional<uint64_t> Size() override;
-    std::optional<uint64_t> Seek(int64_t offset, int whence) override;
-    bool SetEnd() override;
-    bool Flush() override;
-    bool Close() override;
+    bool read(void* buffer, size_t count, size_t& done) override;
+    bool write(const void* buffer, size_t count, size_t& done) override;
+    std::optional<uint64_t> size() override;
+    std::optional<uint64_t> seek(int64_t offset, int whence) override;
+    bool setEnd() override;
+    bool flush() override;
+    bool close() override;
 
-    int Fd() const { return fd_.Get(); }
+    int fd() const { return fd_.get(); }
 
 protected:
     UniqueFd fd_;
@@ -31,15 +31,15 @@ protected:
 // A file of bytes in memory, starting empty, with a position like a host file's.
 class MemoryFile : public FileObject {
 public:
-    bool Read(void* buffer, size_t count, size_t& done) override;
-    bool Write(const void* buffer, size_t count, size_t& done) override;
-    std::optional<uint64_t> Size() override { return bytes_.size(); }
-    std::optional<uint64_t> Seek(int64_t offset, int whence) override;
-    bool SetEnd() override;
-    bool Flush() override { return true; }
-    bool Close() override { return true; }
+    bool read(void* buffer, size_t count, size_t& done) override;
+    bool write(const void* buffer, size_t count, size_t& done) override;
+    std::optional<uint64_t> size() override { return bytes_.size(); }
+    std::optional<uint64_t> seek(int64_t offset, int whence) override;
+    bool setEnd() override;
+    bool flush() override { return true; }
+    bool close() override { return true; }
 
-    const std::vector<char>& Bytes() const { return bytes_; }
+    const std::vector<char>& bytes() const { return bytes_; }
 
 private:
     std::vector<char> bytes_;

@@ -66,18 +66,18 @@ std::optional<FilePlace> ResolvePlace(const std::string& path)
     UniqueFd folder = OpenFolder(hostio::kWorkingFolder, path.front() == '/' ? "/" : ".");
     std::deque<std::string> pending = NamesOf(path);
     int hops = 0;
-    while (folder.Valid() && !pending.empty()) {
+    while (folder.valid() && !pending.empty()) {
         std::string name = std::move(pending.front());
         pending.pop_front();
         bool last = pending.empty();
         if (name == "." || name == "..") {
             if (last)
                 break;
-            folder = OpenFolder(folder.Get(), name);
+            folder = OpenFolder(folder.get(), name);
             continue;
         }
         struct stat st;
-        if (hostio::Lstat(folder.Get(), name, st) != 0) {
+        if (hostio::Lstat(folder.get(), name, st) != 0) {
             if (errno == ENOENT && last)
                 return FilePlace{std::move(folder), std::move(name)};
             return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<FilePlace> ResolvePlace(const std::string& path)
                 errno = ELOOP;
                 return std::nullopt;
             }
-            if (!MayFollowLink(folder.Get(), st) || hostio::ReadLink(folder.Get(), name, target) != 0)
+            if (!MayFollowLink(folder.get(), st) || hostio::ReadLink(folder.get(), name, target) != 0)
                 return std::nullopt;
             if (target.empty()) {
                 errno = ENOENT;
@@ -114,9 +114,9 @@ std::optional<FilePlace> ResolvePlace(const std::string& path)
             return FilePlace{std::move(folder), std::move(name)};
         }
         // O_NOFOLLOW with O_DIRECTORY fails on a link swapped in since the look above.
-        folder = OpenFolder(folder.Get(), name);
+        folder = OpenFolder(folder.get(), name);
     }
-    if (folder.Valid())
+    if (folder.valid())
         errno = EISDIR;
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ template <class T, class Handle, HandleKind Kind>
 class HandleTable {
 public:
     // Takes ownership and returns the new handle, or nullptr when every slot is taken.
-    Handle Insert(std::unique_ptr<T> object)
+    Handle insert(std::unique_ptr<T> object)
     {
         size_t index = 0;
         while (index < slots_.size() && slots_[index].object)
@@ -41,17 +41,17 @@ public:
     }
 
     // The object a handle names, or nullptr.
-    T* Find(Handle handle) const
+    T* find(Handle handle) const
     {
-        size_t index = LiveIndex(handle);
+        size_t index = liveIndex(handle);
         return index == kNone ? nullptr : slots_[index].object.get();
     }
 
     // Removes the object from the table and hands it back; nullptr for a handle that names
     // nothing. The handle finds nothing from then on, even while the object is destroyed.
-    std::unique_ptr<T> Take(Handle handle)
+    std::unique_ptr<T> take(Handle handle)
     {
-        size_t index = LiveIndex(handle);
+        size_t index = liveIndex(handle);
         if (index == kNone)
             return nullptr;
         slots_[index].handle = 0;
@@ -71,7 +71,7 @@ private:
     static constexpr size_t kNone = size_t(-1);
 
     // The slot of the live object a handle names, or kNone.
-    size_t LiveIndex(Handle handle) const
+    size_t liveIndex(Handle handle) const
     {
         auto bits = reinterpret_cast<uintptr_t>(handle);
         size_t index = bits & kMaxSlots;

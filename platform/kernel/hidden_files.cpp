@@ -76,9 +76,9 @@ Claim Inspect(int folder, const std::string& name)
         return claim;
     UniqueFd fd(hostio::Open(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat opened;
-    if (!fd.Valid() || hostio::Fstat(fd.Get(), opened) != 0 || !SameFile(opened, st))
+    if (!fd.valid() || hostio::Fstat(fd.get(), opened) != 0 || !SameFile(opened, st))
         return claim;
-    if (!TakeLock(fd.Get())) {
+    if (!TakeLock(fd.get())) {
         if (errno == EWOULDBLOCK)
             claim.occupant = Occupant::LiveSave;
         return claim;
@@ -115,7 +115,7 @@ bool AtHiddenName(int folder, const std::string& document, const char* suffix, L
         return false;
     }
     if (claim.occupant == Occupant::DeadSave && leftover == Leftover::Remove &&
-        RemoveName(folder, usual, claim.fd.Get())) {
+        RemoveName(folder, usual, claim.fd.get())) {
         if (make(usual))
             return true;
         if (errno != EEXIST)
@@ -170,19 +170,19 @@ std::optional<HiddenFile> CreateHiddenFile(int folder, const std::string& docume
 {
     HiddenFile file;
     file.fd = UniqueFd(hostio::CreateUnnamed(folder));
-    if (!file.fd.Valid()) {
+    if (!file.fd.valid()) {
         if (errno != EOPNOTSUPP)
             return std::nullopt;
         bool made = AtHiddenName(folder, document, kNewSuffix, Leftover::Remove, [&](const std::string& name) {
             file.fd = UniqueFd(hostio::CreateExclusive(folder, name));
             file.name = name;
-            return file.fd.Valid();
+            return file.fd.valid();
         });
         if (!made)
             return std::nullopt;
     }
     // A lock we cannot take on a file nobody else has seen is a lock the host does not have.
-    if (!TakeLock(file.fd.Get())) {
+    if (!TakeLock(file.fd.get())) {
         int error = errno;
         if (!file.name.empty())
             hostio::Unlink(folder, file.name);
@@ -198,7 +198,7 @@ bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, c
     return AtHiddenName(folder, document, suffix, leftover, [&](const std::string& name) {
         if (file.name == name)
             return true;
-        bool named = file.name.empty() ? hostio::LinkUnnamed(file.fd.Get(), folder, name) == 0
+        bool named = file.name.empty() ? hostio::LinkUnnamed(file.fd.get(), folder, name) == 0
                                        : hostio::Rename(folder, file.name, name, hostio::Replace::No) == 0;
         if (named)
             file.name = name;
@@ -209,7 +209,7 @@ bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, c
 void Discard(int folder, HiddenFile& file)
 {
     if (!file.name.empty())
-        RemoveName(folder, file.name, file.fd.Get());
+        RemoveName(folder, file.name, file.fd.get());
     file = HiddenFile();
 }
 
@@ -226,7 +226,7 @@ std::optional<HiddenFile> OlderOfTwoBackups(int folder, const std::string& docum
             continue;
         Claim claim = Inspect(folder, name);
         struct stat st;
-        if (claim.occupant != Occupant::DeadSave || hostio::Fstat(claim.fd.Get(), st) != 0)
+        if (claim.occupant != Occupant::DeadSave || hostio::Fstat(claim.fd.get(), st) != 0)
             continue;
         ++found;
         if (oldest.empty() || st.st_mtim.tv_sec < oldestTime.tv_sec ||
@@ -242,13 +242,13 @@ std::optional<HiddenFile> OlderOfTwoBackups(int folder, const std::string& docum
     if (claim.occupant != Occupant::DeadSave)
         return std::nullopt;
     struct stat trusted;
-    if (hostio::Fstat(claim.fd.Get(), trusted) != 0)
+    if (hostio::Fstat(claim.fd.get(), trusted) != 0)
         return std::nullopt;
     claim.fd = UniqueFd();
     HiddenFile file{UniqueFd(hostio::Open(folder, oldest, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)), oldest};
     struct stat opened;
-    if (!file.fd.Valid() || hostio::Fstat(file.fd.Get(), opened) != 0 || !SameFile(opened, trusted) ||
-        !IsOwnLeftover(opened) || !TakeLock(file.fd.Get()))
+    if (!file.fd.valid() || hostio::Fstat(file.fd.get(), opened) != 0 || !SameFile(opened, trusted) ||
+        !IsOwnLeftover(opened) || !TakeLock(file.fd.get()))
         return std::nullopt;
     return file;
 }
@@ -263,7 +263,7 @@ void RemoveLeftovers(int folder, const std::string& document)
             continue;
         Claim claim = Inspect(folder, name);
         if (claim.occupant == Occupant::DeadSave)
-            RemoveName(folder, name, claim.fd.Get());
+            RemoveName(folder, name, claim.fd.get());
     }
 }
 

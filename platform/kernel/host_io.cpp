@@ -477,7 +477,7 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
     if (this != &other) {
         if (fd_ >= 0)
             ::close(fd_);
-        fd_ = other.Release();
+        fd_ = other.release();
     }
     return *this;
 }

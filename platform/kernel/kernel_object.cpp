@@ -23,12 +23,12 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 
 HANDLE InsertFileObject(std::unique_ptr<FileObject> object)
 {
-    return Files().Insert(std::move(object));
+    return Files().insert(std::move(object));
 }
 
 FileObject* FindFileObject(HANDLE handle)
 {
-    FileObject* object = Files().Find(handle);
+    FileObject* object = Files().find(handle);
     if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
     return object;
@@ -36,7 +36,7 @@ FileObject* FindFileObject(HANDLE handle)
 
 std::unique_ptr<FileObject> TakeFileObject(HANDLE handle)
 {
-    std::unique_ptr<FileObject> object = Files().Take(handle);
+    std::unique_ptr<FileObject> object = Files().take(handle);
     if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
     return object;

@@ -18,17 +18,17 @@ public:
     virtual ~FileObject() = default;
 
     // Reads up to count bytes at the position; fewer only at end of file or on error.
-    virtual bool Read(void* buffer, size_t count, size_t& done) = 0;
+    virtual bool read(void* buffer, size_t count, size_t& done) = 0;
     // Writes count bytes at the position; fewer only on error.
-    virtual bool Write(const void* buffer, size_t count, size_t& done) = 0;
-    virtual std::optional<uint64_t> Size() = 0;
+    virtual bool write(const void* buffer, size_t count, size_t& done) = 0;
+    virtual std::optional<uint64_t> size() = 0;
     // whence is SEEK_SET, SEEK_CUR or SEEK_END; returns the new position.
-    virtual std::optional<uint64_t> Seek(int64_t offset, int whence) = 0;
+    virtual std::optional<uint64_t> seek(int64_t offset, int whence) = 0;
     // Cuts or extends the file to the current position.
-    virtual bool SetEnd() = 0;
-    virtual bool Flush() = 0;
+    virtual bool setEnd() = 0;
+    virtual bool flush() = 0;
     // Called once by CloseHandle, whose result it is. The object is dropped afterwards.
-    virtual bool Close() = 0;
+    virtual bool close() = 0;
 };
 
 // Takes ownership and returns the new handle.

@@ -96,18 +96,18 @@ bool MayWrite(const FilePlace& place, const struct stat& st)
 {
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return false;  // read-only for everyone: refused even though root could write it
-    return hostio::AccessWrite(place.folder.Get(), place.name) == 0;
+    return hostio::AccessWrite(place.folder.get(), place.name) == 0;
 }
 
 // Opens the file at place, never through a link and never blocking on a FIFO, and only if
 // it is still the file expected.
 UniqueFd OpenChecked(const FilePlace& place, int flags, const struct stat& expected)
 {
-    UniqueFd fd(hostio::Open(place.folder.Get(), place.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid())
+    UniqueFd fd(hostio::Open(place.folder.get(), place.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid())
         return fd;
     struct stat opened;
-    if (hostio::Fstat(fd.Get(), opened) != 0)
+    if (hostio::Fstat(fd.get(), opened) != 0)
         return UniqueFd();
     if (!SameFile(opened, expected)) {
         errno = EACCES;  // replaced by something else since we looked
@@ -132,7 +132,7 @@ bool Fail(int error)
 int SyncFolder(int folder)
 {
     UniqueFd fd(hostio::Open(folder, ".", O_RDONLY | O_DIRECTORY));
-    return fd.Valid() ? hostio::Sync(fd.Get()) : -1;
+    return fd.valid() ? hostio::Sync(fd.get()) : -1;
 }
 
 class ReplacingFile final : public FileObject {
@@ -157,45 +157,45 @@ public:
     ~ReplacingFile() override
     {
         if (!closed_)
-            Abandon();
+            abandon();
     }
 
-    bool Read(void*, size_t, size_t& done) override
+    bool read(void*, size_t, size_t& done) override
     {
         done = 0;
         SetLastError(ERROR_ACCESS_DENIED);  // a replacing handle is write-only
         return false;
     }
-    bool Write(const void* buffer, size_t count, size_t& done) override
+    bool write(const void* buffer, size_t count, size_t& done) override
     {
         written_ = true;
-        return Check(Body().Write(buffer, count, done));
+        return check(body().write(buffer, count, done));
     }
-    std::optional<uint64_t> Size() override { return Body().Size(); }
-    std::optional<uint64_t> Seek(int64_t offset, int whence) override { return Body().Seek(offset, whence); }
-    bool SetEnd() override { return Check(Body().SetEnd()); }
-    bool Flush() override { return Check(Body().Flush()); }
+    std::optional<uint64_t> size() override { return body().size(); }
+    std::optional<uint64_t> seek(int64_t offset, int whence) override { return body().seek(offset, whence); }
+    bool setEnd() override { return check(body().setEnd()); }
+    bool flush() override { return check(body().flush()); }
 
-    bool Close() override
+    bool close() override
     {
         closed_ = true;
         if (failed_ || !written_) {
-            Abandon();
+            abandon();
             SetLastError(failed_ ? failure_ : ERROR_CANCELLED);
             return false;
         }
-        bool committed = newFile_ ? CommitNewFile() : CommitInPlace();
+        bool committed = newFile_ ? commitNewFile() : commitInPlace();
         if (committed && route_ != SaveRoute::InPlaceReusingBackups)
-            RemoveLeftovers(Folder(), place_.name);
+            RemoveLeftovers(folder(), place_.name);
         return committed;
     }
 
 private:
-    FileObject& Body() { return newFile_ ? static_cast<FileObject&>(*newFile_) : *text_; }
-    int Folder() const { return place_.folder.Get(); }
+    FileObject& body() { return newFile_ ? static_cast<FileObject&>(*newFile_) : *text_; }
+    int folder() const { return place_.folder.get(); }
 
     // A failed change poisons the handle: closing it then leaves the target as it was.
-    bool Check(bool ok)
+    bool check(bool ok)
     {
         if (!ok && !failed_) {
             failed_ = true;
@@ -204,41 +204,41 @@ private:
         return ok;
     }
 
-    bool CommitNewFile()
+    bool commitNewFile()
     {
-        int fd = newFile_->Fd();
+        int fd = newFile_->fd();
         bool given = old_ ? GiveMetadata(fd, *old_, old_->st.st_mode & 07777)
                           : hostio::Chmod(fd, 0666 & ~CurrentUmask()) == 0;
         if (!given || hostio::Sync(fd) != 0)
-            return AbandonWith(errno);
+            return abandonWith(errno);
         // A file that replaces another needs a name to be renamed from; it gets one only now
         // that its text is complete.
-        if (old_ && !NameHiddenFile(newName_, Folder(), place_.name, kNewSuffix, Leftover::Remove))
-            return AbandonWith(errno);
-        bool closed = newFile_->Close();  // a failed close may mean lost data (NFS, quotas)
+        if (old_ && !NameHiddenFile(newName_, folder(), place_.name, kNewSuffix, Leftover::Remove))
+            return abandonWith(errno);
+        bool closed = newFile_->close();  // a failed close may mean lost data (NFS, quotas)
         newFile_.reset();
         if (!closed) {
             DWORD error = GetLastError();
-            Abandon();
+            abandon();
             SetLastError(error);
             return false;
         }
-        if (!old_ ? !PutAtFreeName() : !RenameOverTarget())
-            return AbandonWith(errno);
+        if (!old_ ? !putAtFreeName() : !renameOverTarget())
+            return abandonWith(errno);
         newName_ = HiddenFile();
         // Best effort from here: the new text is the file and there is nothing to go back
         // to. A failed folder flush only leaves the name's durability to the host.
-        (void)SyncFolder(Folder());
+        (void)SyncFolder(folder());
         return true;
     }
 
     // A file that did not exist is made at its name only if nothing has been made there
     // meanwhile (by someone else: that is never replaced).
-    bool PutAtFreeName()
+    bool putAtFreeName()
     {
         bool put = newName_.name.empty()
-                       ? hostio::LinkUnnamed(newName_.fd.Get(), Folder(), place_.name) == 0
-                       : hostio::Rename(Folder(), newName_.name, place_.name, hostio::Replace::No) == 0;
+                       ? hostio::LinkUnnamed(newName_.fd.get(), folder(), place_.name) == 0
+                       : hostio::Rename(folder(), newName_.name, place_.name, hostio::Replace::No) == 0;
         if (!put && errno == EEXIST)
             errno = EBUSY;
         return put;
@@ -247,10 +247,10 @@ private:
     // The target must still be the file that was checked. What is left is the moment between
     // this look and the rename: a file swapped in then is replaced, never written, as
     // rename(2) neither follows nor opens what it replaces.
-    bool RenameOverTarget()
+    bool renameOverTarget()
     {
         struct stat now;
-        if (hostio::Lstat(Folder(), place_.name, now) != 0) {
+        if (hostio::Lstat(folder(), place_.name, now) != 0) {
             if (errno == ENOENT)
                 errno = EBUSY;
             return false;
@@ -259,30 +259,30 @@ private:
             errno = EBUSY;
             return false;
         }
-        return hostio::Rename(Folder(), newName_.name, place_.name, hostio::Replace::Yes) == 0;
+        return hostio::Rename(folder(), newName_.name, place_.name, hostio::Replace::Yes) == 0;
     }
 
     // Copies old (the target's whole text as this save found it) to a backup of this save's
     // own beside it, on disk before the target changes; the backup then stays locked in
     // backup_. True also where the folder takes no new file: there is no backup then.
-    bool MakeBackup(const std::vector<char>& old)
+    bool makeBackup(const std::vector<char>& old)
     {
         if (route_ == SaveRoute::InPlaceReusingBackups) {
-            if (std::optional<HiddenFile> older = OlderOfTwoBackups(Folder(), place_.name))
-                return RewriteBackup(std::move(*older), old);
+            if (std::optional<HiddenFile> older = OlderOfTwoBackups(folder(), place_.name))
+                return rewriteBackup(std::move(*older), old);
         }
-        std::optional<HiddenFile> made = CreateHiddenFile(Folder(), place_.name);
+        std::optional<HiddenFile> made = CreateHiddenFile(folder(), place_.name);
         if (!made)
             return errno == EACCES || errno == EPERM || errno == EROFS;  // no place for one
         backup_ = std::move(*made);
         // An earlier backup at the usual name may be the only whole copy of its text: it
         // stays, and this one takes a fresh name.
-        if (hostio::Write(backup_.fd.Get(), old.data(), old.size(), 0) != old.size() ||
-            hostio::Sync(backup_.fd.Get()) != 0 ||
-            !NameHiddenFile(backup_, Folder(), place_.name, kBackupSuffix, Leftover::Keep) ||
-            SyncFolder(Folder()) != 0) {
+        if (hostio::Write(backup_.fd.get(), old.data(), old.size(), 0) != old.size() ||
+            hostio::Sync(backup_.fd.get()) != 0 ||
+            !NameHiddenFile(backup_, folder(), place_.name, kBackupSuffix, Leftover::Keep) ||
+            SyncFolder(folder()) != 0) {
             int error = errno;
-            Discard(Folder(), backup_);
+            Discard(folder(), backup_);
             errno = error;
             return false;
         }
@@ -291,10 +291,10 @@ private:
 
     // Rewrites the older of an append-only folder's two backups with old; the newer one
     // keeps the text the last save began with while this one is written.
-    bool RewriteBackup(HiddenFile older, const std::vector<char>& old)
+    bool rewriteBackup(HiddenFile older, const std::vector<char>& old)
     {
         backup_ = std::move(older);
-        int fd = backup_.fd.Get();
+        int fd = backup_.fd.get();
         if (hostio::Write(fd, old.data(), old.size(), 0) != old.size() ||
             hostio::Truncate(fd, static_cast<off_t>(old.size())) != 0 || hostio::Sync(fd) != 0) {
             backup_ = HiddenFile();  // it stays, for the next save to rewrite
@@ -305,18 +305,18 @@ private:
 
     // Lets the backup go once it is not needed: removed, or kept for the next save to
     // rewrite in a folder that gives no name up.
-    void ReleaseBackup()
+    void releaseBackup()
     {
         if (route_ == SaveRoute::InPlaceReusingBackups)
             backup_ = HiddenFile();
         else
-            Discard(Folder(), backup_);
+            Discard(folder(), backup_);
     }
 
     // Puts back what a write by this process cleared: the set-id bits (where it is the
     // owner; the kernel clears them for anyone without the power to keep them) and file
     // capabilities (where it may set them). Best effort: the text is written either way.
-    void RestorePrivileges(int fd)
+    void restorePrivileges(int fd)
     {
         const struct stat& st = old_->st;
         if ((st.st_mode & (S_ISUID | S_ISGID)) && st.st_uid == ::geteuid())
@@ -327,9 +327,9 @@ private:
         }
     }
 
-    bool CommitInPlace()
+    bool commitInPlace()
     {
-        int fd = targetFd_.Get();
+        int fd = targetFd_.get();
         struct stat now;
         if (hostio::Fstat(fd, now) != 0)
             return Fail(errno);
@@ -344,21 +344,21 @@ private:
         }
         if (hostio::Read(fd, old.data(), oldSize, 0) != oldSize)
             return Fail(errno != 0 ? errno : EIO);  // shrank under us: nothing written yet
-        if (route_ != SaveRoute::InPlaceWithoutBackup && !MakeBackup(old))
+        if (route_ != SaveRoute::InPlaceWithoutBackup && !makeBackup(old))
             return Fail(errno);
 
-        const std::vector<char>& text = text_->Bytes();
+        const std::vector<char>& text = text_->bytes();
         // A second descriptor on the same open file, so the old contents can still be
         // written back if the close itself fails.
         UniqueFd spare(hostio::Duplicate(fd));
-        if (!spare.Valid())
-            return DropBackupAndFail(errno);
+        if (!spare.valid())
+            return dropBackupAndFail(errno);
         auto restore = [&](int error) {
-            int out = spare.Get();
+            int out = spare.get();
             bool whole = hostio::Write(out, old.data(), oldSize, 0) == oldSize &&
                          hostio::Truncate(out, static_cast<off_t>(oldSize)) == 0 && hostio::Sync(out) == 0;
             if (whole)
-                return DropBackupAndFail(error);
+                return dropBackupAndFail(error);
             backup_ = HiddenFile();  // the only whole copy of the old text now: it stays
             return Fail(error);
         };
@@ -366,32 +366,32 @@ private:
             return restore(errno);
         if (oldSize > text.size() && hostio::Truncate(fd, static_cast<off_t>(text.size())) != 0)
             return restore(errno);
-        RestorePrivileges(fd);
+        restorePrivileges(fd);
         if (hostio::Sync(fd) != 0)
             return restore(errno);
-        if (hostio::Close(targetFd_.Release()) != 0)
+        if (hostio::Close(targetFd_.release()) != 0)
             return restore(errno);
-        ReleaseBackup();  // the new text is on disk
+        releaseBackup();  // the new text is on disk
         return true;
     }
 
     // A failed in-place save whose target holds the old text again: its backup is not needed.
-    bool DropBackupAndFail(int error)
+    bool dropBackupAndFail(int error)
     {
-        ReleaseBackup();
+        releaseBackup();
         return Fail(error);
     }
 
-    bool AbandonWith(int error)
+    bool abandonWith(int error)
     {
-        Abandon();
+        abandon();
         return Fail(error);
     }
 
     // Drops the new text; the target is untouched.
-    void Abandon()
+    void abandon()
     {
-        Discard(Folder(), newName_);
+        Discard(folder(), newName_);
         newFile_.reset();
         targetFd_ = UniqueFd();
     }
@@ -420,10 +420,10 @@ std::unique_ptr<FileObject> FailWith(int error)
 std::unique_ptr<FileObject> BeginNewFile(FilePlace place, std::optional<FileMetadata> old, UniqueFd oldFd,
                                          HiddenFile file)
 {
-    UniqueFd body(hostio::Duplicate(file.fd.Get()));
-    if (!body.Valid()) {
+    UniqueFd body(hostio::Duplicate(file.fd.get()));
+    if (!body.valid()) {
         int error = errno;
-        Discard(place.folder.Get(), file);
+        Discard(place.folder.get(), file);
         return FailWith(error);
     }
     return std::make_unique<ReplacingFile>(std::move(place), std::move(old), std::move(oldFd), std::move(file),
@@ -438,10 +438,10 @@ std::unique_ptr<FileObject> BeginInPlace(FilePlace place, FileMetadata old, Save
         return nullptr;
     }
     UniqueFd fd = OpenChecked(place, O_RDWR, old.st);
-    if (!fd.Valid())
+    if (!fd.valid())
         return FailWith(errno);
     // One writer per file, whatever name it was opened by.
-    if (!TakeLock(fd.Get()))
+    if (!TakeLock(fd.get()))
         return FailWith(errno);
     return std::make_unique<ReplacingFile>(std::move(place), std::move(old), std::move(fd), route);
 }
@@ -452,8 +452,8 @@ std::optional<SaveFacts> FactsOf(const FilePlace& place, int targetFd, const str
     hostio::FileFlags file;
     hostio::FileFlags folder;
     struct stat folderStat;
-    if (hostio::Flags(targetFd, file) != 0 || hostio::Flags(place.folder.Get(), folder) != 0 ||
-        hostio::Fstat(place.folder.Get(), folderStat) != 0)
+    if (hostio::Flags(targetFd, file) != 0 || hostio::Flags(place.folder.get(), folder) != 0 ||
+        hostio::Fstat(place.folder.get(), folderStat) != 0)
         return std::nullopt;
     SaveFacts facts;
     facts.hardLinked = st.st_nlink > 1;
@@ -471,7 +471,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
     std::optional<FilePlace> place = ResolvePlace(hostPath);
     if (!place)
         return FailWith(errno);
-    int folder = place->folder.Get();
+    int folder = place->folder.get();
     struct stat st;
     if (hostio::Lstat(folder, place->name, st) != 0) {
         if (errno != ENOENT)
@@ -488,10 +488,10 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
     // Read-only is enough to read the metadata; a file we may write but not read is
     // opened for writing, and only ever renamed over.
     UniqueFd fd = OpenChecked(*place, O_RDONLY, st);
-    if (!fd.Valid() && errno == EACCES)
+    if (!fd.valid() && errno == EACCES)
         fd = OpenChecked(*place, O_WRONLY, st);
-    std::optional<FileMetadata> old = fd.Valid() ? ReadMetadata(fd.Get()) : std::nullopt;
-    std::optional<SaveFacts> facts = old ? FactsOf(*place, fd.Get(), old->st) : std::nullopt;
+    std::optional<FileMetadata> old = fd.valid() ? ReadMetadata(fd.get()) : std::nullopt;
+    std::optional<SaveFacts> facts = old ? FactsOf(*place, fd.get(), old->st) : std::nullopt;
     if (!facts)
         return FailWith(errno);
 
@@ -506,7 +506,7 @@ std::unique_ptr<FileObject> BeginReplacement(const std::string& hostPath)
     }
     // Whether the new file can be given everything the old one has is known only by trying.
     // The set-id bits wait for the text, so that a file named while written never has them.
-    if (!GiveMetadata(created->fd.Get(), *old, old->st.st_mode & 0777)) {
+    if (!GiveMetadata(created->fd.get(), *old, old->st.st_mode & 0777)) {
         Discard(folder, *created);
         return BeginInPlace(std::move(*place), std::move(*old), SaveRoute::InPlaceWithBackup);
     }

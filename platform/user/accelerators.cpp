@@ -29,7 +29,7 @@ AcceleratorTables& Tables()
 
 const std::vector<ACCEL>* FindTable(HACCEL handle)
 {
-    return Tables().tables.Find(handle);
+    return Tables().tables.find(handle);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR name)
     auto entries = ParseAcceleratorTable(bytes);
     if (!entries)
         return nullptr;
-    HACCEL handle = t.tables.Insert(std::make_unique<std::vector<ACCEL>>(std::move(*entries)));
+    HACCEL handle = t.tables.insert(std::make_unique<std::vector<ACCEL>>(std::move(*entries)));
     t.loaded[bytes.data()] = handle;
     return handle;
 }

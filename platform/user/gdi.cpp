@@ -35,7 +35,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
     if (!font)
         return nullptr;
-    return Fonts().Insert(std::make_unique<LOGFONTW>(*font));
+    return Fonts().insert(std::make_unique<LOGFONTW>(*font));
 }
 
 HGDIOBJ GetStockObject(int i)
@@ -48,5 +48,5 @@ HGDIOBJ GetStockObject(int i)
 BOOL DeleteObject(HGDIOBJ object)
 {
     // Deleting a stock object, or anything else that is not a font, succeeds and does nothing.
-    return Fonts().Take(static_cast<HFONT>(object)) || object != nullptr;
+    return Fonts().take(static_cast<HFONT>(object)) || object != nullptr;
 }

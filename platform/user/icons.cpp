@@ -26,7 +26,7 @@ IconTable& Icons()
 
 const std::vector<IconImage>* FindIcon(HICON icon)
 {
-    return Icons().icons.Find(icon);
+    return Icons().icons.find(icon);
 }
 
 // The picture drawn at either size: the 16-pixel image where there is one.
@@ -144,7 +144,7 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name)
     }
     if (images.empty())
         return nullptr;
-    HICON handle = table.icons.Insert(std::make_unique<std::vector<IconImage>>(std::move(images)));
+    HICON handle = table.icons.insert(std::make_unique<std::vector<IconImage>>(std::move(images)));
     table.loaded[group.data()] = handle;
     return handle;
 }

@@ -44,14 +44,14 @@ constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED;
 
 Menu* FindMenu(HMENU menu)
 {
-    return Menus().Find(menu);
+    return Menus().find(menu);
 }
 
 void ForgetMenus() { Menus() = {}; }
 
 HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items)
 {
-    HMENU handle = Menus().Insert(std::make_unique<Menu>());
+    HMENU handle = Menus().insert(std::make_unique<Menu>());
     std::vector<MenuItem> built;
     for (const MenuTemplateItem& t : items) {
         MenuItem item;
@@ -157,7 +157,7 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int cchMax, UINT flags)
 
 BOOL DestroyMenu(HMENU menu)
 {
-    std::unique_ptr<Menu> owned = Menus().Take(menu);
+    std::unique_ptr<Menu> owned = Menus().take(menu);
     if (!owned)
         return FALSE;
     for (const MenuItem& it : owned->items)

@@ -57,7 +57,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     } else {
         w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     }
-    HWND handle = wm.windows.Insert(std::move(window));
+    HWND handle = wm.windows.insert(std::move(window));
     if (!handle)
         return nullptr;
     if (child)
@@ -124,7 +124,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (Window* p = FindWindowRecord(w->parent))
         std::erase(p->children, hwnd);
     std::erase(wm.topLevel, hwnd);
-    wm.windows.Take(hwnd);
+    wm.windows.take(hwnd);
     InvalidateShown(shown);
     return TRUE;
 }

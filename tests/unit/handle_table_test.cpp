@@ -29,11 +29,11 @@ struct Tables {
 Tables Filled()
 {
     Tables t;
-    t.live = t.windows.Insert(std::make_unique<int>(1));
-    t.removed = t.windows.Insert(std::make_unique<int>(2));
-    t.windows.Take(t.removed);
-    t.reused = t.windows.Insert(std::make_unique<int>(3));
-    t.menu = t.menus.Insert(std::make_unique<int>(4));
+    t.live = t.windows.insert(std::make_unique<int>(1));
+    t.removed = t.windows.insert(std::make_unique<int>(2));
+    t.windows.take(t.removed);
+    t.reused = t.windows.insert(std::make_unique<int>(3));
+    t.menu = t.menus.insert(std::make_unique<int>(4));
     return t;
 }
 
@@ -58,7 +58,7 @@ TEST(HandleTable, FindsOnlyLiveHandlesOfItsKind)
     Tables t = Filled();
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
-        int* found = t.windows.Find(row.handle(t));
+        int* found = t.windows.find(row.handle(t));
         EXPECT_EQ(found ? *found : 0, row.found);
     }
 }
@@ -78,8 +78,8 @@ TEST(HandleTable, AFreshTableForgetsEveryObject)
 {
     Tables t = Filled();
     t.windows = {};
-    EXPECT_EQ(t.windows.Find(t.live), nullptr);
-    EXPECT_EQ(t.windows.Take(t.reused), nullptr);
+    EXPECT_EQ(t.windows.find(t.live), nullptr);
+    EXPECT_EQ(t.windows.take(t.reused), nullptr);
 }
 
 }  // namespace
