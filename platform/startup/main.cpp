@@ -56,11 +56,12 @@ constexpr char kUsage[] =
 
 constexpr char kVersion[] = "tavro " TAVRO_VERSION "\n";
 
-enum class StartAction { Edit, ShowUsage, ShowVersion };
+enum class StartAction { Edit, ShowUsage, ShowVersion, RefuseOption };
 
 struct StartRequest {
     StartAction action = StartAction::Edit;
-    std::string commandLine;  // for Edit: the command line WinMain gets, as host bytes
+    // for Edit: the command line WinMain gets, as host bytes; for RefuseOption, why
+    std::string commandLine;
     bool window = false;  // for Edit: --window
 };
 
@@ -86,12 +87,12 @@ StartRequest ReadArguments(int argc, char** argv)
             request.window = true;
         return request;
     }
-    if (argc == 2) {
-        std::string_view only = argv[1];
-        if (only == "--help" || only == "-h")
-            return {StartAction::ShowUsage, {}};
-        if (only == "--version")
-            return {StartAction::ShowVersion, {}};
+    std::string_view first = argc >= 2 ? argv[1] : "";
+    bool help = first == "--help" || first == "-h";
+    if (help || first == "--version") {
+        if (argc > 2)
+            return {StartAction::RefuseOption, std::string(first) + " takes no other arguments"};
+        return {help ? StartAction::ShowUsage : StartAction::ShowVersion, {}};
     }
     if (argc >= 2 && std::string_view(argv[1]) == "--") {
         // WinMain takes a command line enclosed in double quotes as the name between them,
@@ -99,6 +100,10 @@ StartRequest ReadArguments(int argc, char** argv)
         std::string name = JoinArguments(2, argc, argv);
         return {StartAction::Edit, name.empty() ? name : '"' + name + '"'};
     }
+    // A mistyped option is an error, not the name of a file that Ctrl+S would create.
+    if (first.size() > 1 && first[0] == '-')
+        return {StartAction::RefuseOption, "unknown option " + std::string(first) + " (tavro -- " +
+                                               std::string(first) + " opens a file of that name)"};
     return {StartAction::Edit, JoinArguments(1, argc, argv)};
 }
 
@@ -129,6 +134,10 @@ int main(int argc, char** argv)
         return PrintText(kUsage);
     if (request.action == StartAction::ShowVersion)
         return PrintText(kVersion);
+    if (request.action == StartAction::RefuseOption) {
+        std::fprintf(stderr, "tavro: %s; see tavro --help\n", request.commandLine.c_str());
+        return 2;
+    }
 
     // Bytes that are not UTF-8 survive as lone surrogates, so any file name given can be
     // opened.

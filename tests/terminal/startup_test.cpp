@@ -184,24 +184,31 @@ TEST(StartupTest, HelpAndVersionNeedNoTerminal)
     const std::string notATerminal = "tavro: standard input and output must be a terminal\n";
     struct Row {
         std::vector<std::string> args;
-        bool succeeds;
+        int status;
         std::string outStart;  // what standard output begins with
         std::string err;
     };
     const Row rows[] = {
-        {{"--help"}, true, usage, ""},
-        {{"-h"}, true, usage, ""},
-        {{"--version"}, true, "tavro " TAVRO_VERSION "\n", ""},
-        {{"--help", "notes.txt"}, false, "", notATerminal},
-        {{"-x"}, false, "", notATerminal},
-        {{"--", "--help"}, false, "", notATerminal},
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, "tavro " TAVRO_VERSION "\n", ""},
+        // A mistyped option is an error (exit 2), never a file name that Ctrl+S creates.
+        {{"--help", "notes.txt"}, 2, "", "tavro: --help takes no other arguments; see tavro --help\n"},
+        {{"-x"}, 2, "", "tavro: unknown option -x (tavro -- -x opens a file of that name); see tavro --help\n"},
+        {{"--foo", "notes.txt"}, 2, "",
+         "tavro: unknown option --foo (tavro -- --foo opens a file of that name); see tavro --help\n"},
+        {{"--window", "--foo"}, 2, "",
+         "tavro: unknown option --foo (tavro -- --foo opens a file of that name); see tavro --help\n"},
+        // Names after -- are names; a lone dash is one too.
+        {{"--", "--help"}, 1, "", notATerminal},
+        {{"-"}, 1, "", notATerminal},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : ""));
         int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         Outcome outcome = RunTavro(row.args, devnull, -1);
         ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome.status;
-        EXPECT_EQ(WEXITSTATUS(outcome.status) == 0, row.succeeds) << WEXITSTATUS(outcome.status);
+        EXPECT_EQ(WEXITSTATUS(outcome.status), row.status);
         EXPECT_EQ(outcome.out.substr(0, row.outStart.size()), row.outStart) << outcome.out;
         EXPECT_EQ(outcome.err, row.err);
         ::close(devnull);
