@@ -104,6 +104,8 @@ WindowDisplay::~WindowDisplay()
     painter_.reset();
     if (pixmap_)
         XFreePixmap(dpy_, pixmap_);
+    if (scratch_)
+        XFreePixmap(dpy_, scratch_);
     if (gc_)
         XFreeGC(dpy_, gc_);
     if (window_)
@@ -176,16 +178,47 @@ bool WindowDisplay::createWindow(const WindowRequest& request, std::string& erro
 
 void WindowDisplay::makePixmap(int width, int height)
 {
-    Pixmap fresh = XCreatePixmap(dpy_, window_, unsigned(std::max(1, width)), unsigned(std::max(1, height)),
-                                 unsigned(DefaultDepth(dpy_, screen_)));
-    painter_->setTarget(fresh);
+    unsigned w = unsigned(std::max(1, width));
+    unsigned h = unsigned(std::max(1, height));
+    unsigned depth = unsigned(DefaultDepth(dpy_, screen_));
+    Pixmap fresh = XCreatePixmap(dpy_, window_, w, h, depth);
+    Pixmap scratch = XCreatePixmap(dpy_, window_, w, h, depth);
+    painter_->setTarget(scratch);
     painter_->fillBackground(0, 0, width, height);
+    XCopyArea(dpy_, scratch, fresh, gc_, 0, 0, w, h, 0, 0);
     // What was shown stays shown until the next frame.
     if (pixmap_) {
-        XCopyArea(dpy_, pixmap_, fresh, gc_, 0, 0, unsigned(std::max(1, width)), unsigned(std::max(1, height)), 0, 0);
+        XCopyArea(dpy_, pixmap_, fresh, gc_, 0, 0, w, h, 0, 0);
         XFreePixmap(dpy_, pixmap_);
     }
+    if (scratch_)
+        XFreePixmap(dpy_, scratch_);
     pixmap_ = fresh;
+    scratch_ = scratch;
+}
+
+void WindowDisplay::fillBackground(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    painter_->fillBackground(x, y, width, height);
+    XCopyArea(dpy_, scratch_, pixmap_, gc_, x, y, unsigned(width), unsigned(height), x, y);
+}
+
+void WindowDisplay::paintSpan(const CellScreen& frame, int y, int x0, int x1)
+{
+    // Painted aside, then only the span's cells are taken: a glyph's ink beyond them (a
+    // descender below the row, a stroke past the last cell) would stay behind in the cells
+    // around it, which a later frame need not paint again, and the window would then differ
+    // from the same frame painted whole.
+    CellSize cell = painter_->cell();
+    painter_->paintSpan(frame, y, x0, x1);
+    int px = x0 * cell.width;
+    int py = y * cell.height;
+    unsigned w = unsigned((x1 - x0) * cell.width);
+    unsigned h = unsigned(cell.height);
+    XCopyArea(dpy_, scratch_, pixmap_, gc_, px, py, w, h, px, py);
+    XCopyArea(dpy_, pixmap_, window_, gc_, px, py, w, h, px, py);
 }
 
 void WindowDisplay::present(const CellScreen& frame)
@@ -218,14 +251,12 @@ void WindowDisplay::present(const CellScreen& frame)
             --x0;
         if (x1 < cols && frame.at(x1 - 1, y).width == 2)
             ++x1;
-        painter_->paintSpan(frame, y, x0, x1);
-        XCopyArea(dpy_, pixmap_, window_, gc_, x0 * cell.width, y * cell.height, unsigned((x1 - x0) * cell.width),
-                  unsigned(cell.height), x0 * cell.width, y * cell.height);
+        paintSpan(frame, y, x0, x1);
     }
     if (whole) {
         // Beyond the frame and beyond whole cells: the background.
-        painter_->fillBackground(cols * cell.width, 0, pixelWidth_ - cols * cell.width, pixelHeight_);
-        painter_->fillBackground(0, rows * cell.height, pixelWidth_, pixelHeight_ - rows * cell.height);
+        fillBackground(cols * cell.width, 0, pixelWidth_ - cols * cell.width, pixelHeight_);
+        fillBackground(0, rows * cell.height, pixelWidth_, pixelHeight_ - rows * cell.height);
         XCopyArea(dpy_, pixmap_, window_, gc_, 0, 0, unsigned(pixelWidth_), unsigned(pixelHeight_), 0, 0);
     }
     shown_ = frame;
@@ -445,8 +476,8 @@ void WindowDisplay::onConfigure(int width, int height)
     int cols = std::max(1, width / cell.width);
     int rows = std::max(1, height / cell.height);
     // The part that is not whole cells shows the background.
-    painter_->fillBackground(cols * cell.width, 0, width - cols * cell.width, height);
-    painter_->fillBackground(0, rows * cell.height, width, height - rows * cell.height);
+    fillBackground(cols * cell.width, 0, width - cols * cell.width, height);
+    fillBackground(0, rows * cell.height, width, height - rows * cell.height);
     if (cols != cols_ || rows != rows_) {
         cols_ = cols;
         rows_ = rows;
@@ -514,6 +545,12 @@ void WindowDisplay::handleSignals()
             break;
         case SIGHUP:
             queue_.push_back(SignalEvent{SignalKind::Hangup});
+            break;
+        case SIGCONT:
+            // Continued after a stop: the next frame is painted whole, as the terminal
+            // sends everything again.
+            shownValid_ = false;
+            queue_.push_back(SignalEvent{SignalKind::Redraw});
             break;
         case SIGTSTP:
             SignalPipe::StopProcess();

@@ -6,7 +6,8 @@
 // Events: keys (through the input method, opened after the first frame, so compose and
 // dead keys give their characters) as the terminal's key events; the mouse in cells; focus;
 // a size in whole cells as ResizeEvent; the window manager's close (WM_DELETE_WINDOW),
-// SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup. A lost connection
+// SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup; SIGCONT paints the next
+// frame whole (SignalKind::Redraw). A lost connection
 // to the server ends the process at once, writing nothing, as a hang-up would.
 #pragma once
 
@@ -58,6 +59,8 @@ private:
     WindowDisplay(::Display* dpy, std::unique_ptr<CellPainter> painter);
     bool createWindow(const WindowRequest& request, std::string& error);
     void makePixmap(int width, int height);
+    void fillBackground(int x, int y, int width, int height);
+    void paintSpan(const CellScreen& frame, int y, int x0, int x1);
     void openInputMethod();
     void readServer();
     void handle(XEvent& event);
@@ -73,7 +76,8 @@ private:
     ::Display* dpy_;
     int screen_;
     Window window_ = 0;
-    Pixmap pixmap_ = 0;
+    Pixmap pixmap_ = 0;  // what the window shows: an Expose copies from here
+    Pixmap scratch_ = 0;  // where the painter paints, before its spans are taken
     GC gc_ = nullptr;
     std::unique_ptr<CellPainter> painter_;
     std::unique_ptr<Selections> selections_;
