@@ -390,8 +390,10 @@ void WindowDisplay::onKey(XKeyEvent& event)
         for (int i = 0; i < n; ++i)
             AppendUtf8(text, char32_t(static_cast<unsigned char>(buffer[i])));
     }
-    for (const KeyEvent& key : KeysOfPress(keysym, event.state, DecodeText(text)))
+    for (const KeyEvent& key : KeysOfPress(keysym, event.state, DecodeText(text))) {
         queue_.push_back(key);
+        closeUnanswered_ = false;
+    }
 }
 
 int WindowDisplay::cellX(int px) const
@@ -432,6 +434,8 @@ void WindowDisplay::onButton(const XButtonEvent& event, bool press)
         return;
     }
     mouse.action = press ? MouseAction::Press : MouseAction::Release;
+    if (press)
+        closeUnanswered_ = false;
     lastMotionX_ = mouse.x;
     lastMotionY_ = mouse.y;
     queue_.push_back(mouse);
@@ -491,7 +495,14 @@ void WindowDisplay::onClientMessage(const XClientMessageEvent& event)
         return;
     Atom protocol = Atom(event.data.l[0]);
     if (protocol == wmDeleteWindow_) {
-        queue_.push_back(SignalEvent{SignalKind::Close});  // as the command bar's close button
+        // As the command bar's close button. A second request before the user did anything
+        // (a second click on the window manager's close button while the save prompt is
+        // up) is the same request: were it passed on, it would wait for the prompt and ask
+        // again after Cancel.
+        if (closeUnanswered_)
+            return;
+        closeUnanswered_ = true;
+        queue_.push_back(SignalEvent{SignalKind::Close});
     } else if (protocol == netWmPing_) {
         XEvent reply{};
         reply.xclient = event;

@@ -5,10 +5,15 @@
 //
 // Events: keys (through the input method, opened after the first frame, so compose and
 // dead keys give their characters) as the terminal's key events; the mouse in cells; focus;
-// a size in whole cells as ResizeEvent; the window manager's close (WM_DELETE_WINDOW),
-// SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup; SIGCONT paints the next
-// frame whole (SignalKind::Redraw). A lost connection
-// to the server ends the process at once, writing nothing, as a hang-up would.
+// a size in whole cells as ResizeEvent (what is beyond whole cells shows the background);
+// the window manager's close (WM_DELETE_WINDOW; a second one before any key or click is
+// the same request), SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup;
+// SIGCONT as SignalKind::Redraw, the next frame painted whole. A lost connection to the
+// server ends the process at once, writing nothing, as a hang-up would.
+//
+// The painter paints into a scratch pixmap, and only the cells of each span are taken into
+// the window's pixmap: ink beyond a cell (a descender below its row) never stays behind,
+// so the window always equals the same frame painted whole.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.
@@ -96,6 +101,7 @@ private:
     int pixelHeight_ = 0;
     CellScreen shown_;  // the frame the pixmap shows, cells only
     bool shownValid_ = false;
+    bool closeUnanswered_ = false;  // a close request passed on, and no key or click since
     int lastMotionX_ = -1;
     int lastMotionY_ = -1;
     std::deque<InputEvent> queue_;
