@@ -104,8 +104,6 @@ WindowDisplay::~WindowDisplay()
     painter_.reset();
     if (pixmap_)
         XFreePixmap(dpy_, pixmap_);
-    if (scratch_)
-        XFreePixmap(dpy_, scratch_);
     if (gc_)
         XFreeGC(dpy_, gc_);
     if (window_)
@@ -178,47 +176,32 @@ bool WindowDisplay::createWindow(const WindowRequest& request, std::string& erro
 
 void WindowDisplay::makePixmap(int width, int height)
 {
-    unsigned w = unsigned(std::max(1, width));
-    unsigned h = unsigned(std::max(1, height));
-    unsigned depth = unsigned(DefaultDepth(dpy_, screen_));
-    Pixmap fresh = XCreatePixmap(dpy_, window_, w, h, depth);
-    Pixmap scratch = XCreatePixmap(dpy_, window_, w, h, depth);
-    painter_->setTarget(scratch);
+    Pixmap fresh = XCreatePixmap(dpy_, window_, unsigned(std::max(1, width)), unsigned(std::max(1, height)),
+                                 unsigned(DefaultDepth(dpy_, screen_)));
+    painter_->setTarget(fresh);
     painter_->fillBackground(0, 0, width, height);
-    XCopyArea(dpy_, scratch, fresh, gc_, 0, 0, w, h, 0, 0);
     // What was shown stays shown until the next frame.
     if (pixmap_) {
-        XCopyArea(dpy_, pixmap_, fresh, gc_, 0, 0, w, h, 0, 0);
+        XCopyArea(dpy_, pixmap_, fresh, gc_, 0, 0, unsigned(std::max(1, width)), unsigned(std::max(1, height)), 0, 0);
         XFreePixmap(dpy_, pixmap_);
     }
-    if (scratch_)
-        XFreePixmap(dpy_, scratch_);
     pixmap_ = fresh;
-    scratch_ = scratch;
 }
 
 void WindowDisplay::fillBackground(int x, int y, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    painter_->fillBackground(x, y, width, height);
-    XCopyArea(dpy_, scratch_, pixmap_, gc_, x, y, unsigned(width), unsigned(height), x, y);
+    if (width > 0 && height > 0)
+        painter_->fillBackground(x, y, width, height);
 }
 
 void WindowDisplay::paintSpan(const CellScreen& frame, int y, int x0, int x1)
 {
-    // Painted aside, then only the span's cells are taken: a glyph's ink beyond them (a
-    // descender below the row, a stroke past the last cell) would stay behind in the cells
-    // around it, which a later frame need not paint again, and the window would then differ
-    // from the same frame painted whole.
+    // The painter keeps to the span's cells (cell_painter.h), so no ink stays behind in
+    // cells a later frame need not paint again: the window equals the frame painted whole.
     CellSize cell = painter_->cell();
     painter_->paintSpan(frame, y, x0, x1);
-    int px = x0 * cell.width;
-    int py = y * cell.height;
-    unsigned w = unsigned((x1 - x0) * cell.width);
-    unsigned h = unsigned(cell.height);
-    XCopyArea(dpy_, scratch_, pixmap_, gc_, px, py, w, h, px, py);
-    XCopyArea(dpy_, pixmap_, window_, gc_, px, py, w, h, px, py);
+    XCopyArea(dpy_, pixmap_, window_, gc_, x0 * cell.width, y * cell.height, unsigned((x1 - x0) * cell.width),
+              unsigned(cell.height), x0 * cell.width, y * cell.height);
 }
 
 void WindowDisplay::present(const CellScreen& frame)

@@ -10,10 +10,6 @@
 // the same request), SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup;
 // SIGCONT as SignalKind::Redraw, the next frame painted whole. A lost connection to the
 // server ends the process at once, writing nothing, as a hang-up would.
-//
-// The painter paints into a scratch pixmap, and only the cells of each span are taken into
-// the window's pixmap: ink beyond a cell (a descender below its row) never stays behind,
-// so the window always equals the same frame painted whole.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.
@@ -82,7 +78,6 @@ private:
     int screen_;
     Window window_ = 0;
     Pixmap pixmap_ = 0;  // what the window shows: an Expose copies from here
-    Pixmap scratch_ = 0;  // where the painter paints, before its spans are taken
     GC gc_ = nullptr;
     std::unique_ptr<CellPainter> painter_;
     std::unique_ptr<Selections> selections_;
