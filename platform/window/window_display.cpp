@@ -188,6 +188,22 @@ void WindowDisplay::makePixmap(int width, int height)
     pixmap_ = fresh;
 }
 
+void WindowDisplay::fillBackground(int x, int y, int width, int height)
+{
+    if (width > 0 && height > 0)
+        painter_->fillBackground(x, y, width, height);
+}
+
+void WindowDisplay::paintSpan(const CellScreen& frame, int y, int x0, int x1)
+{
+    // The painter keeps to the span's cells (cell_painter.h), so no ink stays behind in
+    // cells a later frame need not paint again: the window equals the frame painted whole.
+    CellSize cell = painter_->cell();
+    painter_->paintSpan(frame, y, x0, x1);
+    XCopyArea(dpy_, pixmap_, window_, gc_, x0 * cell.width, y * cell.height, unsigned((x1 - x0) * cell.width),
+              unsigned(cell.height), x0 * cell.width, y * cell.height);
+}
+
 void WindowDisplay::present(const CellScreen& frame)
 {
     CellSize cell = painter_->cell();
@@ -218,14 +234,12 @@ void WindowDisplay::present(const CellScreen& frame)
             --x0;
         if (x1 < cols && frame.at(x1 - 1, y).width == 2)
             ++x1;
-        painter_->paintSpan(frame, y, x0, x1);
-        XCopyArea(dpy_, pixmap_, window_, gc_, x0 * cell.width, y * cell.height, unsigned((x1 - x0) * cell.width),
-                  unsigned(cell.height), x0 * cell.width, y * cell.height);
+        paintSpan(frame, y, x0, x1);
     }
     if (whole) {
         // Beyond the frame and beyond whole cells: the background.
-        painter_->fillBackground(cols * cell.width, 0, pixelWidth_ - cols * cell.width, pixelHeight_);
-        painter_->fillBackground(0, rows * cell.height, pixelWidth_, pixelHeight_ - rows * cell.height);
+        fillBackground(cols * cell.width, 0, pixelWidth_ - cols * cell.width, pixelHeight_);
+        fillBackground(0, rows * cell.height, pixelWidth_, pixelHeight_ - rows * cell.height);
         XCopyArea(dpy_, pixmap_, window_, gc_, 0, 0, unsigned(pixelWidth_), unsigned(pixelHeight_), 0, 0);
     }
     shown_ = frame;
@@ -359,8 +373,10 @@ void WindowDisplay::onKey(XKeyEvent& event)
         for (int i = 0; i < n; ++i)
             AppendUtf8(text, char32_t(static_cast<unsigned char>(buffer[i])));
     }
-    for (const KeyEvent& key : KeysOfPress(keysym, event.state, DecodeText(text)))
+    for (const KeyEvent& key : KeysOfPress(keysym, event.state, DecodeText(text))) {
         queue_.push_back(key);
+        closeUnanswered_ = false;
+    }
 }
 
 int WindowDisplay::cellX(int px) const
@@ -401,6 +417,8 @@ void WindowDisplay::onButton(const XButtonEvent& event, bool press)
         return;
     }
     mouse.action = press ? MouseAction::Press : MouseAction::Release;
+    if (press)
+        closeUnanswered_ = false;
     lastMotionX_ = mouse.x;
     lastMotionY_ = mouse.y;
     queue_.push_back(mouse);
@@ -445,8 +463,8 @@ void WindowDisplay::onConfigure(int width, int height)
     int cols = std::max(1, width / cell.width);
     int rows = std::max(1, height / cell.height);
     // The part that is not whole cells shows the background.
-    painter_->fillBackground(cols * cell.width, 0, width - cols * cell.width, height);
-    painter_->fillBackground(0, rows * cell.height, width, height - rows * cell.height);
+    fillBackground(cols * cell.width, 0, width - cols * cell.width, height);
+    fillBackground(0, rows * cell.height, width, height - rows * cell.height);
     if (cols != cols_ || rows != rows_) {
         cols_ = cols;
         rows_ = rows;
@@ -460,7 +478,14 @@ void WindowDisplay::onClientMessage(const XClientMessageEvent& event)
         return;
     Atom protocol = Atom(event.data.l[0]);
     if (protocol == wmDeleteWindow_) {
-        queue_.push_back(SignalEvent{SignalKind::Close});  // as the command bar's close button
+        // As the command bar's close button. A second request before the user did anything
+        // (a second click on the window manager's close button while the save prompt is
+        // up) is the same request: were it passed on, it would wait for the prompt and ask
+        // again after Cancel.
+        if (closeUnanswered_)
+            return;
+        closeUnanswered_ = true;
+        queue_.push_back(SignalEvent{SignalKind::Close});
     } else if (protocol == netWmPing_) {
         XEvent reply{};
         reply.xclient = event;
@@ -514,6 +539,12 @@ void WindowDisplay::handleSignals()
             break;
         case SIGHUP:
             queue_.push_back(SignalEvent{SignalKind::Hangup});
+            break;
+        case SIGCONT:
+            // Continued after a stop: the next frame is painted whole, as the terminal
+            // sends everything again.
+            shownValid_ = false;
+            queue_.push_back(SignalEvent{SignalKind::Redraw});
             break;
         case SIGTSTP:
             SignalPipe::StopProcess();

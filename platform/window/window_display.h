@@ -5,9 +5,11 @@
 //
 // Events: keys (through the input method, opened after the first frame, so compose and
 // dead keys give their characters) as the terminal's key events; the mouse in cells; focus;
-// a size in whole cells as ResizeEvent; the window manager's close (WM_DELETE_WINDOW),
-// SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup. A lost connection
-// to the server ends the process at once, writing nothing, as a hang-up would.
+// a size in whole cells as ResizeEvent (what is beyond whole cells shows the background);
+// the window manager's close (WM_DELETE_WINDOW; a second one before any key or click is
+// the same request), SIGTERM and SIGINT as SignalKind::Close; SIGHUP as SignalKind::Hangup;
+// SIGCONT as SignalKind::Redraw, the next frame painted whole. A lost connection to the
+// server ends the process at once, writing nothing, as a hang-up would.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.
@@ -58,6 +60,8 @@ private:
     WindowDisplay(::Display* dpy, std::unique_ptr<CellPainter> painter);
     bool createWindow(const WindowRequest& request, std::string& error);
     void makePixmap(int width, int height);
+    void fillBackground(int x, int y, int width, int height);
+    void paintSpan(const CellScreen& frame, int y, int x0, int x1);
     void openInputMethod();
     void readServer();
     void handle(XEvent& event);
@@ -73,7 +77,7 @@ private:
     ::Display* dpy_;
     int screen_;
     Window window_ = 0;
-    Pixmap pixmap_ = 0;
+    Pixmap pixmap_ = 0;  // what the window shows: an Expose copies from here
     GC gc_ = nullptr;
     std::unique_ptr<CellPainter> painter_;
     std::unique_ptr<Selections> selections_;
@@ -92,6 +96,7 @@ private:
     int pixelHeight_ = 0;
     CellScreen shown_;  // the frame the pixmap shows, cells only
     bool shownValid_ = false;
+    bool closeUnanswered_ = false;  // a close request passed on, and no key or click since
     int lastMotionX_ = -1;
     int lastMotionY_ = -1;
     std::deque<InputEvent> queue_;
