@@ -246,8 +246,21 @@ void WindowDisplay::present(const CellScreen& frame)
     shownValid_ = true;
     XFlush(dpy_);
     // The input method only once the first frame is up: start-up does not wait for it.
-    if (!imTried_)
+    if (!imTried_) {
+        settleFirstExposures();
         openInputMethod();
+    }
+}
+
+// The exposures that came before the first whole frame was copied to the window are answered
+// by that copy; opening the input method takes milliseconds, and they must not wait behind
+// it to be answered again. One round trip tells which came before.
+void WindowDisplay::settleFirstExposures()
+{
+    XSync(dpy_, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(dpy_, window_, Expose, &event)) {
+    }
 }
 
 void WindowDisplay::openInputMethod()

@@ -62,6 +62,7 @@ private:
     void makePixmap(int width, int height);
     void fillBackground(int x, int y, int width, int height);
     void paintSpan(const CellScreen& frame, int y, int x0, int x1);
+    void settleFirstExposures();
     void openInputMethod();
     void readServer();
     void handle(XEvent& event);
