@@ -5,6 +5,7 @@
 
 #include "text/canvas.h"
 #include "text/text_measure.h"
+#include "text/text_wrap.h"
 #include "user/icons.h"
 
 namespace platform {
@@ -66,6 +67,32 @@ void KeepIconsVisible(const DialogTemplate& tmpl, const std::vector<int>& needed
         DWORD align = item.style & 0x1F;
         r.left += align == SS_CENTER ? spare / 2 : align == SS_RIGHT ? spare : 0;
         r.right = r.left + needed[i];
+    }
+}
+
+// A one-row static that the display is too narrow for wraps, never cutting a word, onto the
+// rows below it that no other control takes (within the box's own rows).
+void WrapNarrowStatics(const DialogTemplate& tmpl, const std::vector<int>& needed, int innerHeight,
+                       std::vector<RECT>& rects)
+{
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const DialogItemTemplate& item = tmpl.items[i];
+        RECT& r = rects[i];
+        if (item.className != u"static" || IsIconStatic(item) || needed[i] <= r.right - r.left ||
+            r.bottom - r.top != 1)
+            continue;
+        std::u16string shown =
+            (item.style & SS_NOPREFIX) ? std::u16string(item.text.text) : ParseMnemonic(item.text.text).shown;
+        LONG lines = LONG(WrapText(shown, int(r.right - r.left)).size());
+        while (r.bottom - r.top < lines && r.bottom < innerHeight + 1) {
+            RECT below{r.left, r.bottom, r.right, r.bottom + 1};
+            bool taken = false;
+            for (size_t k = 0; k < rects.size() && !taken; ++k)
+                taken = k != i && Overlap(rects[k], below);
+            if (taken)
+                break;
+            ++r.bottom;
+        }
     }
 }
 
@@ -144,6 +171,7 @@ DialogLayout LayoutDialog(const DialogTemplate& tmpl, int maxWidth, HINSTANCE in
         innerHeight = std::max<int>(innerHeight, r.bottom - 1);
     }
     KeepIconsVisible(tmpl, needed, layout.items);
+    WrapNarrowStatics(tmpl, needed, innerHeight, layout.items);
     layout.box = SIZE{width + 2 + 2 * kPadding, innerHeight + 2};
     return layout;
 }

@@ -83,6 +83,29 @@ TEST(DialogLayout, TheBoxWidensUntilEveryOneRowTextFits)
     }
 }
 
+// Where the display is too narrow for a one-row text, it wraps at a space onto the rows
+// below that no control takes, so no word is cut; with no free row it keeps its one row.
+TEST(DialogLayout, ATextTooWideForTheDisplayWrapsOntoFreeRows)
+{
+    const std::u16string line = u"Copyright (c) 2026 the Tavro developers";  // 39 cells
+    struct Case {
+        const char* name;
+        short buttonY;  // the OK button's row in units: 60 leaves a free row under the text
+        LONG rows;
+    };
+    for (const Case& c : {Case{"a free row below", 60, 2}, Case{"the button right below", 56, 1}}) {
+        SCOPED_TRACE(c.name);
+        DialogTemplate t = Box(120, 80, {Item(u"static", line, SS_CENTER, 0, 48, 120, 8),
+                                         Item(u"button", u"OK", BS_DEFPUSHBUTTON, 45, c.buttonY, 32, 14)});
+        DialogLayout layout = LayoutDialog(t, 40, ProgramInstance());
+        const RECT& notice = layout.items[0];
+        EXPECT_EQ(notice.bottom - notice.top, c.rows);
+        EXPECT_LE(notice.right, layout.box.cx - 1);
+        EXPECT_FALSE(notice.bottom > layout.items[1].top && notice.top < layout.items[1].bottom &&
+                     notice.left < layout.items[1].right && layout.items[1].left < notice.right);
+    }
+}
+
 TEST(DialogLayout, ATextOfSeveralRowsWrapsInsteadOfWidening)
 {
     DialogTemplate t = Box(80, 40, {Item(u"static", std::u16string(100, u'x'), SS_LEFT, 0, 0, 80, 24)});
