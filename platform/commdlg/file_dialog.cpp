@@ -117,6 +117,17 @@ void Navigate(HWND dialog, FileDialogSession& s, std::u16string folder, std::u16
     ShowFolderLine(dialog, s);
 }
 
+// Places a control, or hides it where the box has no row for it: a box too small for all
+// shows what fits, its buttons first, and nothing over its frame.
+void Place(HWND dialog, int id, int x, int y, int width, int height, int boxHeight)
+{
+    HWND control = GetDlgItem(dialog, id);
+    bool fits = y >= 1 && y + height <= boxHeight - 1 && width > 0;
+    ShowWindow(control, fits ? SW_SHOW : SW_HIDE);
+    if (fits)
+        MoveWindow(control, x, y, width, height, TRUE);
+}
+
 void Layout(HWND dialog, FileDialogSession& s)
 {
     SIZE screen = ScreenSize();
@@ -126,18 +137,26 @@ void Layout(HWND dialog, FileDialogSession& s)
     int height = std::min(dh, std::max(12, std::min(22, dh - 2)));
     MoveWindow(dialog, 0, 0, width, height, TRUE);
 
-    int left = 2, right = width - 2;
-    int fieldLeft = std::min(left + kFieldColumn, right);
-    MoveWindow(GetDlgItem(dialog, kFolderId), left, 1, right - left, 1, TRUE);
-    MoveWindow(GetDlgItem(dialog, kListId), left, 2, right - left, std::max(3, height - 7), TRUE);
-    MoveWindow(GetDlgItem(dialog, kNameLabelId), left, height - 5, fieldLeft - left, 1, TRUE);
-    MoveWindow(GetDlgItem(dialog, kNameId), fieldLeft, height - 5, right - fieldLeft, 1, TRUE);
-    MoveWindow(GetDlgItem(dialog, kTypeLabelId), left, height - 4, fieldLeft - left, 1, TRUE);
-    MoveWindow(GetDlgItem(dialog, kTypeId), fieldLeft, height - 4, right - fieldLeft, 1, TRUE);
+    // From the bottom up: the buttons, a blank row where there is room, the type, the name;
+    // the list takes the rows left above them, and goes where fewer than three are left.
+    int buttonsRow = height - 2;
+    int typeRow = buttonsRow - (height >= 12 ? 2 : 1);
+    int nameRow = typeRow - 1;
+    int listRows = nameRow - 2;
     int cancelWidth = ButtonWidth(kCancelLabel), okWidth = ButtonWidth(kOkLabel);
+    // A column of air each side, and two between the buttons, while they fit.
+    int air = okWidth + 2 + cancelWidth <= width - 4 ? 2 : 1;
+    int left = air, right = width - air;
+    int fieldLeft = std::min(left + kFieldColumn, right);
+    Place(dialog, kFolderId, left, 1, right - left, 1, height);
+    Place(dialog, kListId, left, 2, right - left, listRows >= 3 ? listRows : 0, height);
+    Place(dialog, kNameLabelId, left, nameRow, fieldLeft - left, 1, height);
+    Place(dialog, kNameId, fieldLeft, nameRow, right - fieldLeft, 1, height);
+    Place(dialog, kTypeLabelId, left, typeRow, fieldLeft - left, 1, height);
+    Place(dialog, kTypeId, fieldLeft, typeRow, right - fieldLeft, 1, height);
     int cancelLeft = right - cancelWidth;
-    MoveWindow(GetDlgItem(dialog, IDCANCEL), cancelLeft, height - 2, cancelWidth, 1, TRUE);
-    MoveWindow(GetDlgItem(dialog, IDOK), cancelLeft - 2 - okWidth, height - 2, okWidth, 1, TRUE);
+    Place(dialog, IDCANCEL, cancelLeft, buttonsRow, cancelWidth, 1, height);
+    Place(dialog, IDOK, std::max(left, cancelLeft - air - okWidth), buttonsRow, okWidth, 1, height);
     CentreDialogBox(dialog);
     ShowFolderLine(dialog, s);
 }

@@ -584,6 +584,42 @@ TEST_F(FileDialogTest, AResizeLaysTheDialogOutAgain)
     EXPECT_EQ(buffer(), path(u"alpha.txt"));
 }
 
+// A screen too small for the whole box shows what fits, its buttons always, and nothing over
+// its frame: each row is the frame's sides with the controls between them.
+TEST_F(FileDialogTest, ATinyScreenShowsWhatFitsWithTheButtons)
+{
+    struct Case {
+        int cols;
+        int rows;
+        bool list;
+    };
+    for (const Case& c : {Case{20, 6, false}, Case{30, 8, false}, Case{40, 12, true}}) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        ProgramSession session(c.cols, c.rows);
+        show(session, Which::Save);
+        int top = RowOf(session, "Save As");
+        int bottom = c.rows - 1;  // the box's bottom line, below the list's own
+        while (bottom > 0 && session.row(bottom).rfind("\u2514", 0) != 0)
+            --bottom;
+        ASSERT_GE(top, 0) << session.screenText();
+        ASSERT_GT(bottom, top) << session.screenText();
+        for (int y = top + 1; y < bottom; ++y) {
+            std::string row = session.row(y);
+            EXPECT_EQ(row.rfind("\u2502", 0), 0u) << "row " << y << ": " << row;
+            EXPECT_NE(row.find("\u2502", 1), std::string::npos) << "row " << y << ": " << row;
+        }
+        int buttons = RowOf(session, "Cancel");
+        EXPECT_EQ(buttons, bottom - 1) << session.screenText();
+        EXPECT_NE(session.row(buttons).find("OK"), std::string::npos) << session.screenText();
+        EXPECT_GE(RowOf(session, "File name:"), 0) << session.screenText();
+        EXPECT_EQ(InList(session, "sub/"), c.list) << session.screenText();
+        session.type(u"tiny.txt");
+        session.enter();
+        EXPECT_EQ(result(session), TRUE);
+        EXPECT_EQ(buffer(), path(u"tiny.txt"));
+    }
+}
+
 TEST_F(FileDialogTest, ACallerTitleReplacesTheDefault)
 {
     ofn_.lpstrTitle = u"Pick one";
