@@ -1,7 +1,7 @@
 // The document file forms against real files and a real text view: what loads (bytes ->
 // result, view text, fUnicode), what is written (text, form -> bytes), the limits, and
 // the files that must be refused without blocking or reading without bound.
-#include "storage_fixture.h"
+#include "support/storage_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // library), running a save as the unprivileged user nobody, and killing saves at random.
 #pragma once
 
-#include "storage_fixture.h"
+#include "support/storage_fixture.h"
 
 #include <fcntl.h>
 #include <grp.h>
