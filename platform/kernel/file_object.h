@@ -23,6 +23,8 @@ public:
     bool close() override;
 
     int fd() const { return fd_.get(); }
+    // Hands the descriptor over, for a caller that closes it and reads the result itself.
+    int releaseFd() { return fd_.release(); }
 
 protected:
     UniqueFd fd_;

@@ -36,6 +36,9 @@
 //      text stands in their place.
 // Abandon (any failure, or a handle closed without a write): remove the new file. The
 //   target was never touched.
+// The two routes are NewFileReplacement and InPlaceReplacement over one Replacement; each step
+// of a commit returns a SaveStatus naming it, and the platform's last error is set once, where
+// CloseHandle ends.
 #include "kernel/safe_save.h"
 
 #include "kernel/file_metadata.h"
@@ -123,60 +126,49 @@ mode_t CurrentUmask()
     return mask;
 }
 
-bool Fail(int error)
-{
-    SetLastErrorFromErrno(error);
-    return false;
-}
-
 int SyncFolder(int folder)
 {
     UniqueFd fd(hostio::Open(folder, ".", O_RDONLY | O_DIRECTORY));
     return fd.valid() ? hostio::Sync(fd.get()) : -1;
 }
 
-class ReplacingFile final : public FileObject {
-public:
-    // New-file route: writes go to body, a second descriptor on newFile, which takes the
-    // target's place on commit. old is the file being replaced, if there is one, and oldFd
-    // that file, open: held until the rename so that its inode number cannot pass to a file
-    // swapped in. newFile's own descriptor keeps the save's lock, whatever becomes of body.
-    ReplacingFile(FilePlace place, std::optional<FileMetadata> old, UniqueFd oldFd, HiddenFile newFile,
-                  UniqueFd body)
-        : place_(std::move(place)), old_(std::move(old)), targetFd_(std::move(oldFd)),
-          newName_(std::move(newFile)), newFile_(std::make_unique<DescriptorFile>(std::move(body)))
-    {
-    }
-    // In-place route: writes collect in memory; targetFd is the target, open for writing
-    // and locked.
-    ReplacingFile(FilePlace place, FileMetadata old, UniqueFd targetFd, SaveRoute route)
-        : place_(std::move(place)), old_(std::move(old)), targetFd_(std::move(targetFd)),
-          text_(std::make_unique<MemoryFile>()), route_(route)
-    {
-    }
-    ~ReplacingFile() override
-    {
-        if (!closed_)
-            abandon();
-    }
+// Which step of a save failed, and the host's error there. The error is read once, where the
+// host call returned, and becomes the platform's last error only at the file API's edge
+// (CloseHandle).
+enum class SaveStep : uint8_t {
+    Metadata, Flush, Name, Close, Check, Rename, Link, Read, Memory, Backup, Write, Truncate
+};
 
-    bool read(void*, size_t, size_t& done) override
+struct [[nodiscard]] SaveStatus {
+    std::optional<SaveStep> failed;  // none: the step went through
+    int error = 0;
+
+    static SaveStatus Done() { return {}; }
+    static SaveStatus Failed(SaveStep step, int error) { return {step, error}; }
+    bool done() const { return !failed; }
+};
+
+// What both routes share: a write-only handle whose writes go to a body, and the rule that a
+// failed change, or a handle closed without a write, leaves the target as it was.
+class Replacement : public FileObject {
+public:
+    bool read(void*, size_t, size_t& done) final
     {
         done = 0;
         SetLastError(ERROR_ACCESS_DENIED);  // a replacing handle is write-only
         return false;
     }
-    bool write(const void* buffer, size_t count, size_t& done) override
+    bool write(const void* buffer, size_t count, size_t& done) final
     {
         written_ = true;
         return check(body().write(buffer, count, done));
     }
-    std::optional<uint64_t> size() override { return body().size(); }
-    std::optional<uint64_t> seek(int64_t offset, int whence) override { return body().seek(offset, whence); }
-    bool setEnd() override { return check(body().setEnd()); }
-    bool flush() override { return check(body().flush()); }
+    std::optional<uint64_t> size() final { return body().size(); }
+    std::optional<uint64_t> seek(int64_t offset, int whence) final { return body().seek(offset, whence); }
+    bool setEnd() final { return check(body().setEnd()); }
+    bool flush() final { return check(body().flush()); }
 
-    bool close() override
+    bool close() final
     {
         closed_ = true;
         if (failed_ || !written_) {
@@ -184,16 +176,35 @@ public:
             SetLastError(failed_ ? failure_ : ERROR_CANCELLED);
             return false;
         }
-        bool committed = newFile_ ? commitNewFile() : commitInPlace();
-        if (committed && route_ != SaveRoute::InPlaceReusingBackups)
+        SaveStatus status = commit();
+        if (!status.done()) {
+            abandon();
+            SetLastErrorFromErrno(status.error);
+            return false;
+        }
+        // A whole new text stands where dead saves left their files: they may go.
+        if (sweepsLeftovers())
             RemoveLeftovers(folder(), place_.name);
-        return committed;
+        return true;
     }
 
-private:
-    FileObject& body() { return newFile_ ? static_cast<FileObject&>(*newFile_) : *text_; }
-    int folder() const { return place_.folder.get(); }
+protected:
+    explicit Replacement(FilePlace place) : place_(std::move(place)) {}
 
+    virtual FileObject& body() = 0;
+    // Puts the written text in the target's place; on failure the target is as it was (or
+    // has a whole copy of it beside it, the in-place route's backup).
+    virtual SaveStatus commit() = 0;
+    // Lets go of what the save holds, removing only what is no copy of anything.
+    virtual void abandon() = 0;
+    virtual bool sweepsLeftovers() const { return true; }
+
+    int folder() const { return place_.folder.get(); }
+    bool closed() const { return closed_; }
+
+    FilePlace place_;
+
+private:
     // A failed change poisons the handle: closing it then leaves the target as it was.
     bool check(bool ok)
     {
@@ -204,103 +215,233 @@ private:
         return ok;
     }
 
-    bool commitNewFile()
+    bool written_ = false;
+    bool failed_ = false;
+    DWORD failure_ = ERROR_SUCCESS;
+    bool closed_ = false;
+};
+
+// The new-file route: the writes go to a new file in the target's folder, which takes the
+// target's place on commit.
+class NewFileReplacement final : public Replacement {
+public:
+    // body is a second descriptor on newFile. old is the file being replaced, if there is
+    // one, and oldFd that file, open: held until the rename so that its inode number cannot
+    // pass to a file swapped in. newFile's own descriptor keeps the save's lock.
+    NewFileReplacement(FilePlace place, std::optional<FileMetadata> old, UniqueFd oldFd, HiddenFile newFile,
+                       UniqueFd body)
+        : Replacement(std::move(place)), old_(std::move(old)), oldFd_(std::move(oldFd)),
+          newName_(std::move(newFile)), body_(std::make_unique<DescriptorFile>(std::move(body)))
     {
-        int fd = newFile_->fd();
+    }
+    ~NewFileReplacement() override
+    {
+        if (!closed())
+            abandon();
+    }
+
+private:
+    FileObject& body() override { return *body_; }
+
+    SaveStatus commit() override
+    {
+        int fd = body_->fd();
         bool given = old_ ? GiveMetadata(fd, *old_, old_->st.st_mode & 07777)
                           : hostio::Chmod(fd, 0666 & ~CurrentUmask()) == 0;
-        if (!given || hostio::Sync(fd) != 0)
-            return abandonWith(errno);
+        if (!given)
+            return SaveStatus::Failed(SaveStep::Metadata, errno);
+        if (hostio::Sync(fd) != 0)
+            return SaveStatus::Failed(SaveStep::Flush, errno);
         // A file that replaces another needs a name to be renamed from; it gets one only now
         // that its text is complete.
         if (old_ && !NameHiddenFile(newName_, folder(), place_.name, kNewSuffix, Leftover::Remove))
-            return abandonWith(errno);
-        bool closed = newFile_->close();  // a failed close may mean lost data (NFS, quotas)
-        newFile_.reset();
-        if (!closed) {
-            DWORD error = GetLastError();
-            abandon();
-            SetLastError(error);
-            return false;
-        }
-        if (!old_ ? !putAtFreeName() : !renameOverTarget())
-            return abandonWith(errno);
+            return SaveStatus::Failed(SaveStep::Name, errno);
+        // A failed close may mean lost data (NFS, quotas).
+        if (hostio::Close(body_->releaseFd()) != 0)
+            return SaveStatus::Failed(SaveStep::Close, errno);
+        SaveStatus put = old_ ? renameOverTarget() : putAtFreeName();
+        if (!put.done())
+            return put;
         newName_ = HiddenFile();
         // Best effort from here: the new text is the file and there is nothing to go back
         // to. A failed folder flush only leaves the name's durability to the host.
         (void)SyncFolder(folder());
-        return true;
+        return SaveStatus::Done();
     }
 
     // A file that did not exist is made at its name only if nothing has been made there
     // meanwhile (by someone else: that is never replaced).
-    bool putAtFreeName()
+    SaveStatus putAtFreeName()
     {
         bool put = newName_.name.empty()
                        ? hostio::LinkUnnamed(newName_.fd.get(), folder(), place_.name) == 0
                        : hostio::Rename(folder(), newName_.name, place_.name, hostio::Replace::No) == 0;
-        if (!put && errno == EEXIST)
-            errno = EBUSY;
-        return put;
+        if (put)
+            return SaveStatus::Done();
+        int error = errno;
+        return SaveStatus::Failed(SaveStep::Link, error == EEXIST ? EBUSY : error);
     }
 
     // The target must still be the file that was checked. What is left is the moment between
     // this look and the rename: a file swapped in then is replaced, never written, as
     // rename(2) neither follows nor opens what it replaces.
-    bool renameOverTarget()
+    SaveStatus renameOverTarget()
     {
         struct stat now;
         if (hostio::Lstat(folder(), place_.name, now) != 0) {
-            if (errno == ENOENT)
-                errno = EBUSY;
-            return false;
+            int error = errno;
+            return SaveStatus::Failed(SaveStep::Check, error == ENOENT ? EBUSY : error);
         }
-        if (!SameFile(now, old_->st)) {
-            errno = EBUSY;
-            return false;
+        if (!SameFile(now, old_->st))
+            return SaveStatus::Failed(SaveStep::Check, EBUSY);
+        if (hostio::Rename(folder(), newName_.name, place_.name, hostio::Replace::Yes) != 0)
+            return SaveStatus::Failed(SaveStep::Rename, errno);
+        return SaveStatus::Done();
+    }
+
+    // Drops the new text; the target is untouched.
+    void abandon() override
+    {
+        Discard(folder(), newName_);
+        body_.reset();
+        oldFd_ = UniqueFd();
+    }
+
+    std::optional<FileMetadata> old_;  // the file being replaced, if there was one
+    UniqueFd oldFd_;
+    HiddenFile newName_;  // the new file, locked, and its name once it has one
+    std::unique_ptr<DescriptorFile> body_;  // the writes' descriptor on it
+};
+
+// The in-place route: the writes collect in memory, and on commit they go over the target
+// itself (open for writing and locked), behind a backup of the text it holds.
+class InPlaceReplacement final : public Replacement {
+public:
+    InPlaceReplacement(FilePlace place, FileMetadata old, UniqueFd targetFd, SaveRoute route)
+        : Replacement(std::move(place)), old_(std::move(old)), targetFd_(std::move(targetFd)), route_(route)
+    {
+    }
+    ~InPlaceReplacement() override
+    {
+        if (!closed())
+            abandon();
+    }
+
+private:
+    FileObject& body() override { return text_; }
+    bool sweepsLeftovers() const override { return route_ != SaveRoute::InPlaceReusingBackups; }
+
+    SaveStatus commit() override
+    {
+        int fd = targetFd_.get();
+        struct stat now;
+        if (hostio::Fstat(fd, now) != 0)
+            return SaveStatus::Failed(SaveStep::Read, errno);
+        if (static_cast<uint64_t>(now.st_size) > kMaxInPlaceBytes)
+            return SaveStatus::Failed(SaveStep::Memory, EFBIG);
+        size_t oldSize = static_cast<size_t>(now.st_size);
+        std::vector<char> old;
+        try {
+            old.resize(oldSize);
+        } catch (const std::exception&) {
+            return SaveStatus::Failed(SaveStep::Memory, ENOMEM);
         }
-        return hostio::Rename(folder(), newName_.name, place_.name, hostio::Replace::Yes) == 0;
+        if (hostio::Read(fd, old.data(), oldSize, 0) != oldSize)
+            return SaveStatus::Failed(SaveStep::Read, errno != 0 ? errno : EIO);  // shrank: nothing written yet
+        if (route_ != SaveRoute::InPlaceWithoutBackup) {
+            SaveStatus backup = makeBackup(old);
+            if (!backup.done())
+                return backup;
+        }
+        // A second descriptor on the same open file, so the old contents can still be
+        // written back if the close itself fails.
+        UniqueFd spare(hostio::Duplicate(fd));
+        if (!spare.valid()) {
+            int error = errno;
+            releaseBackup();
+            return SaveStatus::Failed(SaveStep::Write, error);
+        }
+        SaveStatus written = writeOver(fd, old.size());
+        if (!written.done()) {
+            putBack(spare.get(), old);
+            return written;
+        }
+        releaseBackup();  // the new text is on disk
+        return SaveStatus::Done();
+    }
+
+    // The new text over the old from offset 0, cut to its length, flushed and closed.
+    SaveStatus writeOver(int fd, size_t oldSize)
+    {
+        const std::vector<char>& text = text_.bytes();
+        if (hostio::Write(fd, text.data(), text.size(), 0) != text.size())
+            return SaveStatus::Failed(SaveStep::Write, errno);
+        if (oldSize > text.size() && hostio::Truncate(fd, static_cast<off_t>(text.size())) != 0)
+            return SaveStatus::Failed(SaveStep::Truncate, errno);
+        restorePrivileges(fd);
+        if (hostio::Sync(fd) != 0)
+            return SaveStatus::Failed(SaveStep::Flush, errno);
+        if (hostio::Close(targetFd_.release()) != 0)
+            return SaveStatus::Failed(SaveStep::Close, errno);
+        return SaveStatus::Done();
+    }
+
+    // After a failed write, the old text goes back. The backup is not needed once it is back;
+    // where it could not be put back, the backup is the only whole copy and stays.
+    void putBack(int fd, const std::vector<char>& old)
+    {
+        bool whole = hostio::Write(fd, old.data(), old.size(), 0) == old.size() &&
+                     hostio::Truncate(fd, static_cast<off_t>(old.size())) == 0 && hostio::Sync(fd) == 0;
+        if (whole)
+            releaseBackup();
+        else
+            backup_ = HiddenFile();
     }
 
     // Copies old (the target's whole text as this save found it) to a backup of this save's
     // own beside it, on disk before the target changes; the backup then stays locked in
-    // backup_. True also where the folder takes no new file: there is no backup then.
-    bool makeBackup(const std::vector<char>& old)
+    // backup_. Done also where the folder takes no new file: there is no backup then.
+    SaveStatus makeBackup(const std::vector<char>& old)
     {
         if (route_ == SaveRoute::InPlaceReusingBackups) {
             if (std::optional<HiddenFile> older = OlderOfTwoBackups(folder(), place_.name))
                 return rewriteBackup(std::move(*older), old);
         }
         std::optional<HiddenFile> made = CreateHiddenFile(folder(), place_.name);
-        if (!made)
-            return errno == EACCES || errno == EPERM || errno == EROFS;  // no place for one
+        if (!made) {
+            int error = errno;
+            if (error == EACCES || error == EPERM || error == EROFS)
+                return SaveStatus::Done();  // no place for one
+            return SaveStatus::Failed(SaveStep::Backup, error);
+        }
         backup_ = std::move(*made);
         // An earlier backup at the usual name may be the only whole copy of its text: it
         // stays, and this one takes a fresh name.
+        int error = 0;
         if (hostio::Write(backup_.fd.get(), old.data(), old.size(), 0) != old.size() ||
             hostio::Sync(backup_.fd.get()) != 0 ||
             !NameHiddenFile(backup_, folder(), place_.name, kBackupSuffix, Leftover::Keep) ||
-            SyncFolder(folder()) != 0) {
-            int error = errno;
-            Discard(folder(), backup_);
-            errno = error;
-            return false;
-        }
-        return true;
+            SyncFolder(folder()) != 0)
+            error = errno;
+        if (error == 0)
+            return SaveStatus::Done();
+        Discard(folder(), backup_);
+        return SaveStatus::Failed(SaveStep::Backup, error);
     }
 
     // Rewrites the older of an append-only folder's two backups with old; the newer one
     // keeps the text the last save began with while this one is written.
-    bool rewriteBackup(HiddenFile older, const std::vector<char>& old)
+    SaveStatus rewriteBackup(HiddenFile older, const std::vector<char>& old)
     {
         backup_ = std::move(older);
         int fd = backup_.fd.get();
         if (hostio::Write(fd, old.data(), old.size(), 0) != old.size() ||
             hostio::Truncate(fd, static_cast<off_t>(old.size())) != 0 || hostio::Sync(fd) != 0) {
+            int error = errno;
             backup_ = HiddenFile();  // it stays, for the next save to rewrite
-            return false;
+            return SaveStatus::Failed(SaveStep::Backup, error);
         }
-        return true;
+        return SaveStatus::Done();
     }
 
     // Lets the backup go once it is not needed: removed, or kept for the next save to
@@ -318,96 +459,27 @@ private:
     // capabilities (where it may set them). Best effort: the text is written either way.
     void restorePrivileges(int fd)
     {
-        const struct stat& st = old_->st;
+        const struct stat& st = old_.st;
         if ((st.st_mode & (S_ISUID | S_ISGID)) && st.st_uid == ::geteuid())
             (void)hostio::Chmod(fd, st.st_mode & 07777);
-        for (const auto& [name, value] : old_->attributes) {
+        for (const auto& [name, value] : old_.attributes) {
             if (name == "security.capability")
                 (void)hostio::SetAttribute(fd, name, value);
         }
     }
 
-    bool commitInPlace()
+    // The backup's fate is decided by the time a commit returns; what is left is let go.
+    void abandon() override
     {
-        int fd = targetFd_.get();
-        struct stat now;
-        if (hostio::Fstat(fd, now) != 0)
-            return Fail(errno);
-        if (static_cast<uint64_t>(now.st_size) > kMaxInPlaceBytes)
-            return Fail(EFBIG);
-        size_t oldSize = static_cast<size_t>(now.st_size);
-        std::vector<char> old;
-        try {
-            old.resize(oldSize);
-        } catch (const std::exception&) {
-            return Fail(ENOMEM);
-        }
-        if (hostio::Read(fd, old.data(), oldSize, 0) != oldSize)
-            return Fail(errno != 0 ? errno : EIO);  // shrank under us: nothing written yet
-        if (route_ != SaveRoute::InPlaceWithoutBackup && !makeBackup(old))
-            return Fail(errno);
-
-        const std::vector<char>& text = text_->bytes();
-        // A second descriptor on the same open file, so the old contents can still be
-        // written back if the close itself fails.
-        UniqueFd spare(hostio::Duplicate(fd));
-        if (!spare.valid())
-            return dropBackupAndFail(errno);
-        auto restore = [&](int error) {
-            int out = spare.get();
-            bool whole = hostio::Write(out, old.data(), oldSize, 0) == oldSize &&
-                         hostio::Truncate(out, static_cast<off_t>(oldSize)) == 0 && hostio::Sync(out) == 0;
-            if (whole)
-                return dropBackupAndFail(error);
-            backup_ = HiddenFile();  // the only whole copy of the old text now: it stays
-            return Fail(error);
-        };
-        if (hostio::Write(fd, text.data(), text.size(), 0) != text.size())
-            return restore(errno);
-        if (oldSize > text.size() && hostio::Truncate(fd, static_cast<off_t>(text.size())) != 0)
-            return restore(errno);
-        restorePrivileges(fd);
-        if (hostio::Sync(fd) != 0)
-            return restore(errno);
-        if (hostio::Close(targetFd_.release()) != 0)
-            return restore(errno);
-        releaseBackup();  // the new text is on disk
-        return true;
-    }
-
-    // A failed in-place save whose target holds the old text again: its backup is not needed.
-    bool dropBackupAndFail(int error)
-    {
-        releaseBackup();
-        return Fail(error);
-    }
-
-    bool abandonWith(int error)
-    {
-        abandon();
-        return Fail(error);
-    }
-
-    // Drops the new text; the target is untouched.
-    void abandon()
-    {
-        Discard(folder(), newName_);
-        newFile_.reset();
+        backup_ = HiddenFile();
         targetFd_ = UniqueFd();
     }
 
-    FilePlace place_;
-    std::optional<FileMetadata> old_;  // the file being replaced, if there was one
-    UniqueFd targetFd_;  // the target, open (for writing, and locked, in place)
-    HiddenFile newName_;  // new-file route: the new file, locked, and its name once it has one
-    std::unique_ptr<DescriptorFile> newFile_;  // new-file route: the writes' descriptor on it
-    std::unique_ptr<MemoryFile> text_;  // in-place route
-    SaveRoute route_ = SaveRoute::NewFile;
-    HiddenFile backup_;  // in-place route, while the target is written
-    bool written_ = false;
-    bool failed_ = false;
-    DWORD failure_ = ERROR_SUCCESS;
-    bool closed_ = false;
+    FileMetadata old_;
+    UniqueFd targetFd_;  // the target, open for writing and locked
+    MemoryFile text_;
+    SaveRoute route_;
+    HiddenFile backup_;  // while the target is written
 };
 
 std::unique_ptr<FileObject> FailWith(int error)
@@ -426,8 +498,8 @@ std::unique_ptr<FileObject> BeginNewFile(FilePlace place, std::optional<FileMeta
         Discard(place.folder.get(), file);
         return FailWith(error);
     }
-    return std::make_unique<ReplacingFile>(std::move(place), std::move(old), std::move(oldFd), std::move(file),
-                                           std::move(body));
+    return std::make_unique<NewFileReplacement>(std::move(place), std::move(old), std::move(oldFd), std::move(file),
+                                                std::move(body));
 }
 
 // Begins a save that writes the target itself; see the top of this file.
@@ -443,7 +515,7 @@ std::unique_ptr<FileObject> BeginInPlace(FilePlace place, FileMetadata old, Save
     // One writer per file, whatever name it was opened by.
     if (!TakeLock(fd.get()))
         return FailWith(errno);
-    return std::make_unique<ReplacingFile>(std::move(place), std::move(old), std::move(fd), route);
+    return std::make_unique<InPlaceReplacement>(std::move(place), std::move(old), std::move(fd), route);
 }
 
 // What PlanSaveRoute needs of the open target and its folder.

@@ -16,6 +16,8 @@
 //   place for a backup: a kill during an in-place write there can leave a torn file.
 // - A file system without locks lets two editors' in-place writes of one file interleave.
 // - Nothing guards a file against a writer that is not a save of ours.
+// - Attributes this process may not read (trusted.* for an ordinary user) are not copied to
+//   a new file; such a file is written in place where a new file could not take them all.
 //
 // Another user can neither steer a save (every link on the path is followed only as the
 // protected-symlinks rule would, and the save works from the folder it checked) nor fake or
