@@ -117,15 +117,14 @@ void Navigate(HWND dialog, FileDialogSession& s, std::u16string folder, std::u16
     ShowFolderLine(dialog, s);
 }
 
-// Places a control, or hides it where the box has no row for it: a box too small for all
-// shows what fits, its buttons first, and nothing over its frame.
+// Places a control, or shrinks it to nothing where the box has no row for it: a box too
+// small for all shows what fits, its buttons first, and nothing over its frame. A control
+// without room keeps its place in the keyboard's order (hidden, it could not hold the focus
+// that Esc and Enter reach the dialog through).
 void Place(HWND dialog, int id, int x, int y, int width, int height, int boxHeight)
 {
-    HWND control = GetDlgItem(dialog, id);
     bool fits = y >= 1 && y + height <= boxHeight - 1 && width > 0;
-    ShowWindow(control, fits ? SW_SHOW : SW_HIDE);
-    if (fits)
-        MoveWindow(control, x, y, width, height, TRUE);
+    MoveWindow(GetDlgItem(dialog, id), fits ? x : 1, fits ? y : 1, fits ? width : 0, fits ? height : 0, TRUE);
 }
 
 void Layout(HWND dialog, FileDialogSession& s)
