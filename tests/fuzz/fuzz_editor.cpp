@@ -275,9 +275,15 @@ void CheckScreen(const CellScreen& screen)
                 if (mark == 0)
                     continue;
                 Check(!Hidden(mark), "a control or invisible character reached the screen as a mark");
+                // Hangul vowel and final jamo are letters, but join the syllable before them
+                // in no cell of their own (glibc's wcwidth gives them none).
                 auto category = utf8proc_category(utf8proc_int32_t(mark));
-                Check(category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME,
-                      "a cell's mark is not a combining mark");
+                bool jamo = (mark >= 0x1160 && mark <= 0x11FF) || (mark >= 0xD7B0 && mark <= 0xD7FF);
+                bool combining = category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME || jamo;
+                if (!combining)
+                    std::fprintf(stderr, "mark U+%04X (category %d) on U+%04X at %d,%d\n", unsigned(mark),
+                                 int(category), unsigned(cell.ch), x, y);
+                Check(combining, "a cell's mark is not a combining mark");
             }
         }
     }
