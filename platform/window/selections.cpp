@@ -204,6 +204,22 @@ std::optional<XEvent> Selections::waitFor(int type, Atom selection, Clock::time_
     }
 }
 
+std::optional<Selections::Property> Selections::takeProperty(Removal removal)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, window_, property_, 0, LONG_MAX / 4, removal == Removal::Remove, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success)
+        return std::nullopt;
+    // Xlib hands 32-bit items over as longs.
+    size_t item = format == 32 ? sizeof(long) : size_t(format / 8);
+    Property property{type, std::string(reinterpret_cast<char*>(data), count * item)};
+    XFree(data);
+    return property;
+}
+
 std::optional<std::string> Selections::readIncremental(Clock::time_point deadline)
 {
     std::string text;
@@ -211,18 +227,12 @@ std::optional<std::string> Selections::readIncremental(Clock::time_point deadlin
         auto step = std::min(deadline, Clock::now() + kAnswerTime);
         if (!waitFor(PropertyNotify, 0, step))
             return std::nullopt;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy_, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count,
-                               &after, &data) != Success)
+        std::optional<Property> piece = takeProperty(Removal::Remove);
+        if (!piece)
             return std::nullopt;
-        std::string piece(reinterpret_cast<char*>(data), count * size_t(format / 8));
-        XFree(data);
-        if (piece.empty())
-            return type == string_ ? Utf8OfLatin1(text) : text;
-        text += piece;
+        if (piece->bytes.empty())
+            return piece->type == string_ ? Utf8OfLatin1(text) : text;
+        text += piece->bytes;
     }
 }
 
@@ -234,15 +244,11 @@ std::optional<std::string> Selections::convert(Atom selection, Atom target)
     std::optional<XEvent> notified = waitFor(SelectionNotify, selection, std::min(deadline, Clock::now() + kAnswerTime));
     if (!notified || notified->xselection.property == 0)
         return std::nullopt;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, window_, property_, 0, LONG_MAX / 4, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success)
+    std::optional<Property> answer = takeProperty(Removal::Keep);
+    if (!answer)
         return std::nullopt;
-    std::string value(reinterpret_cast<char*>(data), count * size_t(format == 32 ? sizeof(long) : size_t(format / 8)));
-    XFree(data);
+    Atom type = answer->type;
+    std::string value = std::move(answer->bytes);
     if (type == incr_) {
         XDeleteProperty(dpy_, window_, property_);  // asks for the first piece
         return readIncremental(deadline);

@@ -59,6 +59,13 @@ private:
     bool answer(const XSelectionRequestEvent& request, Atom target, Atom property);
     void continueOutgoing(const XPropertyEvent& event);
     std::optional<XEvent> waitFor(int type, Atom selection, std::chrono::steady_clock::time_point deadline);
+    struct Property {
+        Atom type;
+        std::string bytes;
+    };
+    enum class Removal { Keep, Remove };
+    // The window's own transfer property as the owner left it, removed where asked.
+    std::optional<Property> takeProperty(Removal removal);
     std::optional<std::string> convert(Atom selection, Atom target);
     std::optional<std::string> readIncremental(std::chrono::steady_clock::time_point deadline);
 
