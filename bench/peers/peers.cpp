@@ -4,6 +4,7 @@
 // [--idle SECONDS] [--keys N] [--probe EDITOR] [--callgrind EDITOR]
 #include "measure.h"
 #include "report.h"
+#include "shared/options.h"
 #include "shared/host.h"
 #include "shared/table.h"
 
@@ -52,51 +53,33 @@ std::vector<T> Rotated(std::vector<T> items, size_t by)
     return items;
 }
 
-struct Options {
-    int runs = 5;
-    std::set<std::string> only;
-    std::string out = std::string(TAVRO_SOURCE_DIR) + "/bench/results/peers.md";
-    std::string tavro = TAVRO_BINARY;
+struct Options : CommonOptions {
+    Options()
+    {
+        out = std::string(TAVRO_SOURCE_DIR) + "/bench/results/peers.md";
+        tavro = TAVRO_BINARY;
+        keys = 0;  // 0: 200 for measuring, 3 for a probe
+    }
     bool instructions = true;
     bool timings = true;
     int idleSeconds = 10;
-    int keys = 0;  // 0: 200 for measuring, 3 for a probe
-    std::string probe;
     std::string profile;  // editor to run under callgrind instead of measuring
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
+        if (ReadCommonOption(argc, argv, i, options))
+            continue;
         std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw std::runtime_error(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--runs") {
-            options.runs = std::max(1, std::stoi(value()));
-        } else if (arg == "--only") {
-            std::stringstream names(value());
-            std::string name;
-            while (std::getline(names, name, ','))
-                options.only.insert(name);
-        } else if (arg == "--out") {
-            options.out = value();
-        } else if (arg == "--tavro") {
-            options.tavro = value();
-        } else if (arg == "--no-instructions") {
+        if (arg == "--no-instructions") {
             options.instructions = false;
         } else if (arg == "--instructions-only") {
             options.timings = false;
-        } else if (arg == "--keys") {
-            options.keys = std::max(1, std::stoi(value()));
         } else if (arg == "--idle") {
-            options.idleSeconds = std::max(1, std::stoi(value()));
-        } else if (arg == "--probe") {
-            options.probe = value();
+            options.idleSeconds = std::max(1, std::stoi(OptionValue(argc, argv, i)));
         } else if (arg == "--callgrind") {
-            options.profile = value();
+            options.profile = OptionValue(argc, argv, i);
         } else {
             std::cerr << "usage: tavro_peers [--runs N] [--only a,b] [--out FILE] [--tavro PATH]"
                          " [--no-instructions]"

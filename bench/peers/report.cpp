@@ -128,15 +128,7 @@ void Header(std::ostream& out, const ReportInput& input)
         << " at the start, " << input.loadAfter << " at the end"
         << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "")
         << ".\n\n";
-    out << "Versions:\n";
-    for (const auto& e : input.editors)
-        out << "- " << e.name << ": " << e.version << '\n';
-    for (const auto& m : input.missing)
-        out << "- not measured: " << m << '\n';
-    for (const auto& [name, r] : input.results) {
-        if (!r.dropped.empty())
-            out << "- left out: " << name << ": " << r.dropped << '\n';
-    }
+    WriteVersions(out, input.editors, input.missing, input.results);
     out << '\n';
 
     out << "Each editor runs in an 80x24 pseudo-terminal owned by the comparison "

@@ -60,3 +60,19 @@ struct Ratio {
 std::optional<Ratio> RatioToBestPeer(const std::vector<Row>& rows, size_t column);
 
 }  // namespace peers
+
+// The report's "Versions:" list: each editor's version, the editors not measured and the
+// ones left out with the reason (a result's `dropped`).
+template <typename Editors, typename Missing, typename Results>
+void WriteVersions(std::ostream& out, const Editors& editors, const Missing& missing, const Results& results)
+{
+    out << "Versions:\n";
+    for (const auto& e : editors)
+        out << "- " << e.name << ": " << e.version << '\n';
+    for (const auto& m : missing)
+        out << "- not measured: " << m << '\n';
+    for (const auto& [name, r] : results) {
+        if (!r.dropped.empty())
+            out << "- left out: " << name << ": " << r.dropped << '\n';
+    }
+}

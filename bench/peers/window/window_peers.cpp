@@ -15,6 +15,7 @@
 
 #include "desktop.h"
 #include "shared/host.h"
+#include "shared/options.h"
 #include "window_report.h"
 
 #ifndef TAVRO_BINARY
@@ -29,40 +30,19 @@ namespace {
 using namespace peers;
 namespace fs = std::filesystem;
 
-struct Options {
-    int runs = 5;
-    std::set<std::string> only;
-    std::string out = std::string(TAVRO_SOURCE_DIR) + "/bench/results/peers-window.md";
-    std::string tavro = TAVRO_BINARY;
-    int keys = 20;
-    std::string probe;
+struct Options : CommonOptions {
+    Options()
+    {
+        out = std::string(TAVRO_SOURCE_DIR) + "/bench/results/peers-window.md";
+        tavro = TAVRO_BINARY;
+        keys = 20;
+    }
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw std::runtime_error(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--runs") {
-            options.runs = std::max(1, std::stoi(value()));
-        } else if (arg == "--only") {
-            std::stringstream names(value());
-            std::string name;
-            while (std::getline(names, name, ','))
-                options.only.insert(name);
-        } else if (arg == "--out") {
-            options.out = value();
-        } else if (arg == "--tavro") {
-            options.tavro = value();
-        } else if (arg == "--keys") {
-            options.keys = std::max(1, std::stoi(value()));
-        } else if (arg == "--probe") {
-            options.probe = value();
-        } else {
+        if (!ReadCommonOption(argc, argv, i, options)) {
             std::cerr << "usage: tavro_window_peers [--runs N] [--only a,b] [--out FILE] [--tavro PATH]"
                          " [--keys N] [--probe EDITOR]\n";
             return false;

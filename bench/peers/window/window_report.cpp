@@ -94,15 +94,7 @@ std::string MakeWindowReport(const WindowReportInput& input)
         << input.loadAfter << " at the end (`uptime` before: " << input.uptimeBefore
         << "; other engineers build and test on it at the same time)"
         << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "") << ".\n\n";
-    out << "Versions:\n";
-    for (const auto& e : input.editors)
-        out << "- " << e.name << ": " << e.version << '\n';
-    for (const auto& m : input.missing)
-        out << "- not measured: " << m << '\n';
-    for (const auto& [name, r] : input.results) {
-        if (!r.dropped.empty())
-            out << "- left out: " << name << ": " << r.dropped << '\n';
-    }
+    WriteVersions(out, input.editors, input.missing, input.results);
     out << '\n';
     out << "Every editor runs in one Xvfb (1280x1024, 24 bits, started with `-noreset` so that a "
            "connection never waits for the server to reset) with "
