@@ -1,6 +1,8 @@
 // The desktop's selections for the window (see selections.h).
 #include "window/selections.h"
 
+#include "text/unicode.h"
+
 #include <X11/Xatom.h>
 #include <poll.h>
 
@@ -15,17 +17,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // UTF-8 to Latin-1, for STRING: a character beyond it becomes '?'.
-std::string Latin1Of(const std::string& utf8)
+std::string Latin1Of(std::string_view utf8)
 {
     std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    while (!utf8.empty()) {
+        char32_t cp = 0;
+        size_t used = DecodeUtf8(utf8, cp);
+        if (used == 0)
+            break;  // a sequence cut short at the end
         out.push_back(cp <= 0xFF ? char(cp) : '?');
-        i += length;
+        utf8.remove_prefix(used);
     }
     return out;
 }
@@ -33,14 +34,8 @@ std::string Latin1Of(const std::string& utf8)
 std::string Utf8OfLatin1(const std::string& latin1)
 {
     std::string out;
-    for (unsigned char byte : latin1) {
-        if (byte < 0x80) {
-            out.push_back(char(byte));
-        } else {
-            out.push_back(char(0xC0 | (byte >> 6)));
-            out.push_back(char(0x80 | (byte & 0x3F)));
-        }
-    }
+    for (unsigned char byte : latin1)
+        AppendUtf8(out, byte);
     return out;
 }
 
