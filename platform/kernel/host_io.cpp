@@ -23,7 +23,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kOpCount = static_cast<size_t>(FileOp::WorkingFolder) + 1;
+constexpr size_t kOpCount = static_cast<size_t>(FileOp::Count);
 
 struct ArmedFault {
     int remaining = 0;  // calls until it fires; 0 when disarmed

@@ -43,6 +43,7 @@ enum class FileOp {
     Seek,      // moving a descriptor's file position
     ListFolder,  // reading the entries of a folder
     WorkingFolder,  // asking which folder is the current one
+    Count,  // not a call: how many kinds there are, so that tables over them follow this list
 };
 
 // Test-only fault injection for the kernel's file layer. Calls are counted per operation

@@ -170,15 +170,17 @@ inline const char* OpName(platform::FileOp op)
     case FileOp::Seek: return "seek";
     case FileOp::ListFolder: return "list folder";
     case FileOp::WorkingFolder: return "getcwd";
+    case FileOp::Count: break;
     }
     return "?";
 }
 
-// Every kind of host call, in the order the enumeration lists them.
+// Every kind of host call, in the order the enumeration lists them (a kind without a name
+// above is a compiler warning).
 inline std::vector<platform::FileOp> AllOps()
 {
     std::vector<platform::FileOp> ops;
-    for (int op = 0; op <= static_cast<int>(platform::FileOp::WorkingFolder); ++op)
+    for (int op = 0; op < static_cast<int>(platform::FileOp::Count); ++op)
         ops.push_back(static_cast<platform::FileOp>(op));
     return ops;
 }
