@@ -60,6 +60,17 @@ uint32_t Mix(uint32_t fg, uint32_t bg, int share, int of)
     return out;
 }
 
+bool IsSecondHalf(const CellScreen& frame, int x, int y)
+{
+    return frame.at(x, y).width == 0 && x > 0 && frame.at(x - 1, y).width == 2;
+}
+
+// The cells a character at x takes: a wide one two, but one in the last column.
+int CellsOf(const CellScreen& frame, int x, int y)
+{
+    return frame.at(x, y).width == 2 && x + 1 < frame.width() ? 2 : 1;
+}
+
 }  // namespace
 
 CellSize CellSizeAt(double dpi)
@@ -208,37 +219,58 @@ void CellPainter::paintSpan(const CellScreen& frame, int y, int x0, int x1)
     // A span that starts on the second half of a wide character starts with the character.
     if (x0 > 0 && x0 < x1 && frame.at(x0, y).width == 0)
         --x0;
-    for (int x = x0; x < x1; ++x)
-        paintCell(frame, x, y);
+    // Runs of one style, each with one fill and one glyph request: a typed letter moves the
+    // rest of its row, which cost two requests a cell or more. A wide character's second
+    // half goes with it, whatever its own style.
+    for (int x = x0; x < x1;) {
+        const Style& style = frame.at(x, y).style;
+        int end = x + 1;
+        while (end < x1 && (frame.at(end, y).style == style || IsSecondHalf(frame, end, y)))
+            ++end;
+        paintRun(frame, y, x, end);
+        x = end;
+    }
 }
 
-void CellPainter::paintCell(const CellScreen& frame, int x, int y)
+void CellPainter::paintRun(const CellScreen& frame, int y, int x0, int x1)
 {
-    const Cell& cell = frame.at(x, y);
-    if (cell.width == 0 && x > 0 && frame.at(x - 1, y).width == 2)
-        return;  // painted with the wide character before it
-    int cells = cell.width == 2 && x + 1 < frame.width() ? 2 : 1;
-    XRectangle box{short(x * cell_.width), short(y * cell_.height), uint16_t(cells * cell_.width),
-                   uint16_t(cell_.height)};
-    CellColours colours = ColoursOf(cell.style);
+    // A wide character cut by the run's end is painted whole.
+    int last = IsSecondHalf(frame, x1 - 1, y) ? x1 - 2 : x1 - 1;
+    int cellsEnd = std::max(x1, last + CellsOf(frame, last, y));
+    Style style = frame.at(x0, y).style;
+    CellColours colours = ColoursOf(style);
     XftColor* fg = colour(colours.fg);
-    XftDrawRect(draw_, colour(colours.bg), box.x, box.y, box.width, box.height);
-    if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch))
-        paintShape(cell.ch, box.x, box.y, cells, colours);
-    else if (cell.ch != U' ' && cell.ch != 0)
-        paintGlyph(cell, box, fg);
-    if (Has(cell.style.attr, Attr::Underline)) {
+    int px = x0 * cell_.width;
+    int py = y * cell_.height;
+    unsigned width = unsigned((cellsEnd - x0) * cell_.width);
+    XftDrawRect(draw_, colour(colours.bg), px, py, width, unsigned(cell_.height));
+    glyphs_.clear();
+    for (int x = x0; x < x1; ++x) {
+        if (IsSecondHalf(frame, x, y))
+            continue;
+        const Cell& cell = frame.at(x, y);
+        int cells = CellsOf(frame, x, y);
+        XRectangle box{short(x * cell_.width), short(py), uint16_t(cells * cell_.width), uint16_t(cell_.height)};
+        if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch))
+            paintShape(cell.ch, box.x, box.y, cells, colours);
+        else if (cell.ch != U' ' && cell.ch != 0)
+            placeGlyph(cell, box, fg);
+    }
+    if (!glyphs_.empty())
+        XftDrawCharFontSpec(draw_, fg, glyphs_.data(), int(glyphs_.size()));
+    if (Has(style.attr, Attr::Underline)) {
         int thickness = std::max(1, cell_.height / 14);
-        XftDrawRect(draw_, fg, box.x, std::min(box.y + baseline_ + 1, box.y + cell_.height - thickness), box.width,
+        XftDrawRect(draw_, fg, px, std::min(py + baseline_ + 1, py + cell_.height - thickness), width,
                     unsigned(thickness));
     }
-    if (frame.caret.visible && frame.caret.y == y && frame.caret.x == x) {
-        int width = std::max(2, cell_.width / 4);
-        XftDrawRect(draw_, fg, box.x, box.y, unsigned(width), unsigned(cell_.height));
+    const CaretPos& caret = frame.caret;
+    if (caret.visible && caret.y == y && caret.x >= x0 && caret.x < x1 && !IsSecondHalf(frame, caret.x, y)) {
+        int caretWidth = std::max(2, cell_.width / 4);
+        XftDrawRect(draw_, fg, caret.x * cell_.width, py, unsigned(caretWidth), unsigned(cell_.height));
     }
 }
 
-void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg)
+void CellPainter::placeGlyph(const Cell& cell, const XRectangle& box, XftColor* fg)
 {
     bool bold = Has(cell.style.attr, Attr::Bold);
     XftFont* font = fontFor(cell.ch, bold, box.width);
@@ -249,10 +281,15 @@ void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* 
     int baseline = box.y + baseline_;
     bool spills = gx - ink.x < box.x || gx - ink.x + ink.width > box.x + box.width || baseline - ink.y < box.y ||
                   baseline - ink.y + ink.height > box.y + box.height;
-    // Ink outside the cells would outlast their next paint, or be cut by a neighbour's.
-    bool clip = spills || cell.marks[0] != 0;
-    if (clip)
-        XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
+    if (!spills && cell.marks[0] == 0) {
+        glyphs_.push_back(XftCharFontSpec{font, cell.ch, short(gx), short(baseline)});
+        return;
+    }
+    // Ink outside the cells would outlast their next paint, or be cut by a neighbour's; the
+    // run's one request cannot be clipped cell by cell, so such a glyph has requests of its
+    // own. Each mark has one too: glyphs of one request add their coverage, where a mark
+    // over its letter is meant to blend over it.
+    XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
     FcChar32 glyph = cell.ch;
     XftDrawString32(draw_, fg, font, gx, baseline, &glyph, 1);
     for (char32_t mark : cell.marks) {
@@ -261,8 +298,7 @@ void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* 
         FcChar32 m = mark;
         XftDrawString32(draw_, fg, fontFor(mark, bold, box.width), gx, baseline, &m, 1);
     }
-    if (clip)
-        XftDrawSetClip(draw_, nullptr);
+    XftDrawSetClip(draw_, nullptr);
 }
 
 void CellPainter::paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -63,8 +64,11 @@ private:
     // that has it, fitted to width pixels.
     XftFont* fontFor(char32_t ch, bool bold, int width);
     XftFont* openFallback(char32_t ch, bool bold, int width);
-    void paintCell(const CellScreen& frame, int x, int y);
-    void paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg);
+    // Cells [x0, x1) of row y, all of one style but for a wide character's second half.
+    void paintRun(const CellScreen& frame, int y, int x0, int x1);
+    // Adds the cell's glyph to the run's request, or, when it must be kept to its cells by
+    // a clip (ink beyond them, combining marks), draws it now.
+    void placeGlyph(const Cell& cell, const XRectangle& box, XftColor* fg);
     void paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours);
 
     ::Display* dpy_;
@@ -79,6 +83,7 @@ private:
     int baseline_ = 0;  // from a cell's top
     XftDraw* draw_ = nullptr;
     std::map<uint32_t, XftColor> colours_;
+    std::vector<XftCharFontSpec> glyphs_;  // the run being painted
     std::map<std::pair<char32_t, bool>, XftFont*> fallbacks_;
 };
 
