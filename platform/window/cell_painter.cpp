@@ -22,6 +22,24 @@ XftFont* OpenSized(::Display* dpy, int screen, const std::string& family, double
     return XftFontOpenName(dpy, screen, name.c_str());
 }
 
+// The pattern's font at another size, for a face that scales: no other font would match.
+XftFont* OpenResized(::Display* dpy, const FcPattern* pattern, double pixels)
+{
+    FcPattern* resized = FcPatternDuplicate(pattern);
+    FcPatternDel(resized, FC_PIXEL_SIZE);
+    FcPatternAddDouble(resized, FC_PIXEL_SIZE, pixels);
+    XftFont* font = XftFontOpenPattern(dpy, resized);
+    if (!font)
+        FcPatternDestroy(resized);
+    return font;
+}
+
+bool Scalable(const FcPattern* pattern)
+{
+    FcBool scalable = FcFalse;
+    return FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
+}
+
 // The glyph's ink (from x pixels left of the pen and y above the baseline) and its advance.
 XGlyphInfo Extents(::Display* dpy, XftFont* font, char32_t ch)
 {
@@ -93,11 +111,17 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
     painter->family_ = family;
     CellSize cell = painter->cell_;
     // The largest size whose letters fit the cell: a font drawn at the cell's height is
-    // usually a little too wide or too tall for it.
+    // usually a little too wide or too tall for it. A face that scales is matched once, at
+    // the cell's height, and taken smaller from there (each match weighs every font the
+    // machine has); a bitmap face is matched again at each size, for its nearest strike.
+    FcPattern* scalable = nullptr;
     for (double pixels = cell.height; pixels >= cell.height / 2.0; pixels -= 0.5) {
-        XftFont* font = OpenSized(dpy, screen, family, pixels, false);
+        XftFont* font =
+            scalable ? OpenResized(dpy, scalable, pixels) : OpenSized(dpy, screen, family, pixels, false);
         if (!font)
             continue;
+        if (!scalable && Scalable(font->pattern))
+            scalable = FcPatternDuplicate(font->pattern);
         bool fits = Advance(dpy, font, U'M') <= cell.width && font->ascent + font->descent <= cell.height + 1;
         if (fits || pixels - 0.5 < cell.height / 2.0) {
             painter->regular_ = font;
@@ -106,6 +130,8 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
         }
         XftFontClose(dpy, font);
     }
+    if (scalable)
+        FcPatternDestroy(scalable);
     if (!painter->regular_) {
         error = "no font for the window (fontconfig found none for \"" + family + "\")";
         return nullptr;
