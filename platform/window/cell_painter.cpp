@@ -136,9 +136,6 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
         error = "no font for the window (fontconfig found none for \"" + family + "\")";
         return nullptr;
     }
-    painter->bold_ = OpenSized(dpy, screen, family, painter->pixelSize_, true);
-    if (!painter->bold_)
-        painter->bold_ = painter->regular_;
     // Centred in the cell when the font's lines fit it; otherwise the descenders keep their
     // place and the tallest accents lose their tops (glyphs are kept to their cells).
     XftFont* font = painter->regular_;
@@ -182,9 +179,20 @@ XftColor* CellPainter::colour(uint32_t rgb)
     return &colours_.emplace(rgb, allocated).first->second;
 }
 
+XftFont* CellPainter::boldFont()
+{
+    // Opened when first asked for: most frames have no bold text, and a match takes a
+    // good part of start-up.
+    if (!bold_)
+        bold_ = OpenSized(dpy_, screen_, family_, pixelSize_, true);
+    if (!bold_)
+        bold_ = regular_;
+    return bold_;
+}
+
 XftFont* CellPainter::fontFor(char32_t ch, bool bold, int width)
 {
-    XftFont* primary = bold ? bold_ : regular_;
+    XftFont* primary = bold ? boldFont() : regular_;
     if (XftCharExists(dpy_, primary, ch))
         return primary;
     // Keyed without the width: a character takes the same cells wherever it stands.

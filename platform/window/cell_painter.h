@@ -63,6 +63,8 @@ private:
     // The font that draws ch: the face's own, else the first fontconfig ranks for the family
     // that has it, fitted to width pixels.
     XftFont* fontFor(char32_t ch, bool bold, int width);
+    // The family's bold face at the regular one's size, or the regular one without it.
+    XftFont* boldFont();
     XftFont* openFallback(char32_t ch, bool bold, int width);
     // Cells [x0, x1) of row y, all of one style but for a wide character's second half.
     void paintRun(const CellScreen& frame, int y, int x0, int x1);
@@ -79,7 +81,7 @@ private:
     std::string family_;
     double pixelSize_ = 14;
     XftFont* regular_ = nullptr;
-    XftFont* bold_ = nullptr;
+    XftFont* bold_ = nullptr;  // see boldFont()
     int baseline_ = 0;  // from a cell's top
     XftDraw* draw_ = nullptr;
     std::map<uint32_t, XftColor> colours_;
