@@ -7,9 +7,10 @@
 // baseline, centred in its cells and kept to them; when the font's lines are taller than the
 // cell, its descenders keep their place and the tallest accents lose their tops.
 //
-// Everything is painted on the server: no picture of the window is kept here. Combining
-// marks are drawn over their character as the font places them, without shaping: two
-// marks over one letter may overlap.
+// Everything is painted on the server: no picture of the window is kept here. A span goes
+// as runs of cells of one style, each one fill and one request for its glyphs, every glyph
+// placed at its own cells. Combining marks are drawn over their character as the font
+// places them, without shaping: two marks over one letter may overlap.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.

@@ -51,7 +51,8 @@ double DpiOf(::Display* dpy)
 
 bool Listed(const std::vector<RowRange>& bands, int y)
 {
-    return std::any_of(bands.begin(), bands.end(), [y](const RowRange& band) { return y >= band.top && y < band.bottom; });
+    return std::any_of(bands.begin(), bands.end(),
+                       [y](const RowRange& band) { return y >= band.top && y < band.bottom; });
 }
 
 std::u32string DecodeText(std::string_view bytes)
