@@ -22,6 +22,24 @@ XftFont* OpenSized(::Display* dpy, int screen, const std::string& family, double
     return XftFontOpenName(dpy, screen, name.c_str());
 }
 
+// The pattern's font at another size, for a face that scales: no other font would match.
+XftFont* OpenResized(::Display* dpy, const FcPattern* pattern, double pixels)
+{
+    FcPattern* resized = FcPatternDuplicate(pattern);
+    FcPatternDel(resized, FC_PIXEL_SIZE);
+    FcPatternAddDouble(resized, FC_PIXEL_SIZE, pixels);
+    XftFont* font = XftFontOpenPattern(dpy, resized);
+    if (!font)
+        FcPatternDestroy(resized);
+    return font;
+}
+
+bool Scalable(const FcPattern* pattern)
+{
+    FcBool scalable = FcFalse;
+    return FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
+}
+
 // The glyph's ink (from x pixels left of the pen and y above the baseline) and its advance.
 XGlyphInfo Extents(::Display* dpy, XftFont* font, char32_t ch)
 {
@@ -60,6 +78,17 @@ uint32_t Mix(uint32_t fg, uint32_t bg, int share, int of)
     return out;
 }
 
+bool IsSecondHalf(const CellScreen& frame, int x, int y)
+{
+    return frame.at(x, y).width == 0 && x > 0 && frame.at(x - 1, y).width == 2;
+}
+
+// The cells a character at x takes: a wide one two, but one in the last column.
+int CellsOf(const CellScreen& frame, int x, int y)
+{
+    return frame.at(x, y).width == 2 && x + 1 < frame.width() ? 2 : 1;
+}
+
 }  // namespace
 
 CellSize CellSizeAt(double dpi)
@@ -82,11 +111,17 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
     painter->family_ = family;
     CellSize cell = painter->cell_;
     // The largest size whose letters fit the cell: a font drawn at the cell's height is
-    // usually a little too wide or too tall for it.
+    // usually a little too wide or too tall for it. A face that scales is matched once, at
+    // the cell's height, and taken smaller from there (each match weighs every font the
+    // machine has); a bitmap face is matched again at each size, for its nearest strike.
+    FcPattern* scalable = nullptr;
     for (double pixels = cell.height; pixels >= cell.height / 2.0; pixels -= 0.5) {
-        XftFont* font = OpenSized(dpy, screen, family, pixels, false);
+        XftFont* font =
+            scalable ? OpenResized(dpy, scalable, pixels) : OpenSized(dpy, screen, family, pixels, false);
         if (!font)
             continue;
+        if (!scalable && Scalable(font->pattern))
+            scalable = FcPatternDuplicate(font->pattern);
         bool fits = Advance(dpy, font, U'M') <= cell.width && font->ascent + font->descent <= cell.height + 1;
         if (fits || pixels - 0.5 < cell.height / 2.0) {
             painter->regular_ = font;
@@ -95,13 +130,12 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
         }
         XftFontClose(dpy, font);
     }
+    if (scalable)
+        FcPatternDestroy(scalable);
     if (!painter->regular_) {
         error = "no font for the window (fontconfig found none for \"" + family + "\")";
         return nullptr;
     }
-    painter->bold_ = OpenSized(dpy, screen, family, painter->pixelSize_, true);
-    if (!painter->bold_)
-        painter->bold_ = painter->regular_;
     // Centred in the cell when the font's lines fit it; otherwise the descenders keep their
     // place and the tallest accents lose their tops (glyphs are kept to their cells).
     XftFont* font = painter->regular_;
@@ -145,9 +179,20 @@ XftColor* CellPainter::colour(uint32_t rgb)
     return &colours_.emplace(rgb, allocated).first->second;
 }
 
+XftFont* CellPainter::boldFont()
+{
+    // Opened when first asked for: most frames have no bold text, and a match takes a
+    // good part of start-up.
+    if (!bold_)
+        bold_ = OpenSized(dpy_, screen_, family_, pixelSize_, true);
+    if (!bold_)
+        bold_ = regular_;
+    return bold_;
+}
+
 XftFont* CellPainter::fontFor(char32_t ch, bool bold, int width)
 {
-    XftFont* primary = bold ? bold_ : regular_;
+    XftFont* primary = bold ? boldFont() : regular_;
     if (XftCharExists(dpy_, primary, ch))
         return primary;
     // Keyed without the width: a character takes the same cells wherever it stands.
@@ -208,37 +253,58 @@ void CellPainter::paintSpan(const CellScreen& frame, int y, int x0, int x1)
     // A span that starts on the second half of a wide character starts with the character.
     if (x0 > 0 && x0 < x1 && frame.at(x0, y).width == 0)
         --x0;
-    for (int x = x0; x < x1; ++x)
-        paintCell(frame, x, y);
+    // Runs of one style, each with one fill and one glyph request: a typed letter moves the
+    // rest of its row, which cost two requests a cell or more. A wide character's second
+    // half goes with it, whatever its own style.
+    for (int x = x0; x < x1;) {
+        const Style& style = frame.at(x, y).style;
+        int end = x + 1;
+        while (end < x1 && (frame.at(end, y).style == style || IsSecondHalf(frame, end, y)))
+            ++end;
+        paintRun(frame, y, x, end);
+        x = end;
+    }
 }
 
-void CellPainter::paintCell(const CellScreen& frame, int x, int y)
+void CellPainter::paintRun(const CellScreen& frame, int y, int x0, int x1)
 {
-    const Cell& cell = frame.at(x, y);
-    if (cell.width == 0 && x > 0 && frame.at(x - 1, y).width == 2)
-        return;  // painted with the wide character before it
-    int cells = cell.width == 2 && x + 1 < frame.width() ? 2 : 1;
-    XRectangle box{short(x * cell_.width), short(y * cell_.height), uint16_t(cells * cell_.width),
-                   uint16_t(cell_.height)};
-    CellColours colours = ColoursOf(cell.style);
+    // A wide character cut by the run's end is painted whole.
+    int last = IsSecondHalf(frame, x1 - 1, y) ? x1 - 2 : x1 - 1;
+    int cellsEnd = std::max(x1, last + CellsOf(frame, last, y));
+    Style style = frame.at(x0, y).style;
+    CellColours colours = ColoursOf(style);
     XftColor* fg = colour(colours.fg);
-    XftDrawRect(draw_, colour(colours.bg), box.x, box.y, box.width, box.height);
-    if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch))
-        paintShape(cell.ch, box.x, box.y, cells, colours);
-    else if (cell.ch != U' ' && cell.ch != 0)
-        paintGlyph(cell, box, fg);
-    if (Has(cell.style.attr, Attr::Underline)) {
+    int px = x0 * cell_.width;
+    int py = y * cell_.height;
+    unsigned width = unsigned((cellsEnd - x0) * cell_.width);
+    XftDrawRect(draw_, colour(colours.bg), px, py, width, unsigned(cell_.height));
+    glyphs_.clear();
+    for (int x = x0; x < x1; ++x) {
+        if (IsSecondHalf(frame, x, y))
+            continue;
+        const Cell& cell = frame.at(x, y);
+        int cells = CellsOf(frame, x, y);
+        XRectangle box{short(x * cell_.width), short(py), uint16_t(cells * cell_.width), uint16_t(cell_.height)};
+        if (BoxShapeOf(cell.ch) || BlockShapeOf(cell.ch))
+            paintShape(cell.ch, box.x, box.y, cells, colours);
+        else if (cell.ch != U' ' && cell.ch != 0)
+            placeGlyph(cell, box, fg);
+    }
+    if (!glyphs_.empty())
+        XftDrawCharFontSpec(draw_, fg, glyphs_.data(), int(glyphs_.size()));
+    if (Has(style.attr, Attr::Underline)) {
         int thickness = std::max(1, cell_.height / 14);
-        XftDrawRect(draw_, fg, box.x, std::min(box.y + baseline_ + 1, box.y + cell_.height - thickness), box.width,
+        XftDrawRect(draw_, fg, px, std::min(py + baseline_ + 1, py + cell_.height - thickness), width,
                     unsigned(thickness));
     }
-    if (frame.caret.visible && frame.caret.y == y && frame.caret.x == x) {
-        int width = std::max(2, cell_.width / 4);
-        XftDrawRect(draw_, fg, box.x, box.y, unsigned(width), unsigned(cell_.height));
+    const CaretPos& caret = frame.caret;
+    if (caret.visible && caret.y == y && caret.x >= x0 && caret.x < x1 && !IsSecondHalf(frame, caret.x, y)) {
+        int caretWidth = std::max(2, cell_.width / 4);
+        XftDrawRect(draw_, fg, caret.x * cell_.width, py, unsigned(caretWidth), unsigned(cell_.height));
     }
 }
 
-void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg)
+void CellPainter::placeGlyph(const Cell& cell, const XRectangle& box, XftColor* fg)
 {
     bool bold = Has(cell.style.attr, Attr::Bold);
     XftFont* font = fontFor(cell.ch, bold, box.width);
@@ -249,10 +315,15 @@ void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* 
     int baseline = box.y + baseline_;
     bool spills = gx - ink.x < box.x || gx - ink.x + ink.width > box.x + box.width || baseline - ink.y < box.y ||
                   baseline - ink.y + ink.height > box.y + box.height;
-    // Ink outside the cells would outlast their next paint, or be cut by a neighbour's.
-    bool clip = spills || cell.marks[0] != 0;
-    if (clip)
-        XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
+    if (!spills && cell.marks[0] == 0) {
+        glyphs_.push_back(XftCharFontSpec{font, cell.ch, short(gx), short(baseline)});
+        return;
+    }
+    // Ink outside the cells would outlast their next paint, or be cut by a neighbour's; the
+    // run's one request cannot be clipped cell by cell, so such a glyph has requests of its
+    // own. Each mark has one too: glyphs of one request add their coverage, where a mark
+    // over its letter is meant to blend over it.
+    XftDrawSetClipRectangles(draw_, 0, 0, &box, 1);
     FcChar32 glyph = cell.ch;
     XftDrawString32(draw_, fg, font, gx, baseline, &glyph, 1);
     for (char32_t mark : cell.marks) {
@@ -261,8 +332,7 @@ void CellPainter::paintGlyph(const Cell& cell, const XRectangle& box, XftColor* 
         FcChar32 m = mark;
         XftDrawString32(draw_, fg, fontFor(mark, bold, box.width), gx, baseline, &m, 1);
     }
-    if (clip)
-        XftDrawSetClip(draw_, nullptr);
+    XftDrawSetClip(draw_, nullptr);
 }
 
 void CellPainter::paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours)

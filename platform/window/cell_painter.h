@@ -7,9 +7,10 @@
 // baseline, centred in its cells and kept to them; when the font's lines are taller than the
 // cell, its descenders keep their place and the tallest accents lose their tops.
 //
-// Everything is painted on the server: no picture of the window is kept here. Combining
-// marks are drawn over their character as the font places them, without shaping: two
-// marks over one letter may overlap.
+// Everything is painted on the server: no picture of the window is kept here. A span goes
+// as runs of cells of one style, each one fill and one request for its glyphs, every glyph
+// placed at its own cells. Combining marks are drawn over their character as the font
+// places them, without shaping: two marks over one letter may overlap.
 #pragma once
 
 // Ours first: X's headers define None, which our enumerations name.
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -62,9 +64,14 @@ private:
     // The font that draws ch: the face's own, else the first fontconfig ranks for the family
     // that has it, fitted to width pixels.
     XftFont* fontFor(char32_t ch, bool bold, int width);
+    // The family's bold face at the regular one's size, or the regular one without it.
+    XftFont* boldFont();
     XftFont* openFallback(char32_t ch, bool bold, int width);
-    void paintCell(const CellScreen& frame, int x, int y);
-    void paintGlyph(const Cell& cell, const XRectangle& box, XftColor* fg);
+    // Cells [x0, x1) of row y, all of one style but for a wide character's second half.
+    void paintRun(const CellScreen& frame, int y, int x0, int x1);
+    // Adds the cell's glyph to the run's request, or, when it must be kept to its cells by
+    // a clip (ink beyond them, combining marks), draws it now.
+    void placeGlyph(const Cell& cell, const XRectangle& box, XftColor* fg);
     void paintShape(char32_t ch, int px, int py, int cells, const CellColours& colours);
 
     ::Display* dpy_;
@@ -75,10 +82,11 @@ private:
     std::string family_;
     double pixelSize_ = 14;
     XftFont* regular_ = nullptr;
-    XftFont* bold_ = nullptr;
+    XftFont* bold_ = nullptr;  // see boldFont()
     int baseline_ = 0;  // from a cell's top
     XftDraw* draw_ = nullptr;
     std::map<uint32_t, XftColor> colours_;
+    std::vector<XftCharFontSpec> glyphs_;  // the run being painted
     std::map<std::pair<char32_t, bool>, XftFont*> fallbacks_;
 };
 

@@ -49,6 +49,12 @@ double DpiOf(::Display* dpy)
     return dpi >= 24 && dpi <= 960 ? dpi : 96;
 }
 
+bool Listed(const std::vector<RowRange>& bands, int y)
+{
+    return std::any_of(bands.begin(), bands.end(),
+                       [y](const RowRange& band) { return y >= band.top && y < band.bottom; });
+}
+
 std::u32string DecodeText(std::string_view bytes)
 {
     std::u32string text;
@@ -208,9 +214,16 @@ void WindowDisplay::present(const CellScreen& frame)
 {
     CellSize cell = painter_->cell();
     bool whole = !shownValid_ || shown_.width() != frame.width() || shown_.height() != frame.height();
+    // The frame after the one shown differs from it only in the rows the compositor lists
+    // (text/cell.h): the others are not compared, nor copied, again.
+    bool follows = !whole && frame.serial != 0 && frame.serial == shown_.serial + 1;
+    bool caretMoved = !(shown_.caret == frame.caret);
     int cols = std::min(frame.width(), cols_);
     int rows = std::min(frame.height(), rows_);
     for (int y = 0; y < rows; ++y) {
+        bool caretRow = caretMoved && (shown_.caret.y == y || frame.caret.y == y);
+        if (follows && !caretRow && !Listed(frame.changedRows, y))
+            continue;
         int x0 = whole ? 0 : cols;
         int x1 = whole ? cols : 0;
         if (!whole) {
@@ -222,7 +235,7 @@ void WindowDisplay::present(const CellScreen& frame)
             }
             // The caret is drawn in its cell: where it left and where it went are painted again.
             for (const CaretPos& caret : {shown_.caret, frame.caret}) {
-                if (caret.visible && caret.y == y && caret.x < cols && !(shown_.caret == frame.caret)) {
+                if (caret.visible && caret.y == y && caret.x < cols && caretMoved) {
                     x0 = std::min(x0, caret.x);
                     x1 = std::max(x1, caret.x + 1);
                 }
@@ -242,7 +255,15 @@ void WindowDisplay::present(const CellScreen& frame)
         fillBackground(0, rows * cell.height, pixelWidth_, pixelHeight_ - rows * cell.height);
         XCopyArea(dpy_, pixmap_, window_, gc_, 0, 0, unsigned(pixelWidth_), unsigned(pixelHeight_), 0, 0);
     }
-    shown_ = frame;
+    if (follows) {
+        for (const RowRange& band : frame.changedRows)
+            for (int y = std::max(0, band.top); y < std::min(band.bottom, frame.height()); ++y)
+                std::copy_n(&frame.at(0, y), frame.width(), &shown_.at(0, y));
+        shown_.caret = frame.caret;
+        shown_.serial = frame.serial;
+    } else {
+        shown_ = frame;
+    }
     shownValid_ = true;
     XFlush(dpy_);
     // The input method only once the first frame is up: start-up does not wait for it.

@@ -95,7 +95,7 @@ private:
     int rows_ = kStartRows;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-    CellScreen shown_;  // the frame the pixmap shows, cells only
+    CellScreen shown_;  // the frame the pixmap shows: its cells, caret and serial
     bool shownValid_ = false;
     bool closeUnanswered_ = false;  // a close request passed on, and no key or click since
     int lastMotionX_ = -1;

@@ -395,6 +395,19 @@ bool WritingGoldens()
     return write && *write && std::string(write) != "0";
 }
 
+// Fails when got is not the golden image name, writing got to the temporary folder.
+void ExpectGolden(const std::string& name, const Image& got, const std::string& how = "")
+{
+    std::filesystem::path golden = GoldenFolder() / (name + ".ppm");
+    std::optional<Image> want = ReadPpm(golden);
+    ASSERT_TRUE(want) << name << ": no golden image at " << golden;
+    if (got != *want) {
+        std::filesystem::path actual = std::filesystem::temp_directory_path() / (name + ".actual.ppm");
+        WritePpm(actual, got);
+        ADD_FAILURE() << name << how << ": " << Difference(*want, got) << "; the picture painted is " << actual;
+    }
+}
+
 class WindowPainterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -467,12 +480,30 @@ TEST_F(WindowPainterTest, FramesPaintAsTheirGoldenImages)
                 WritePpm(golden, got);
                 continue;
             }
-            std::optional<Image> want = ReadPpm(golden);
-            ASSERT_TRUE(want) << name << ": no golden image at " << golden;
-            if (got != *want) {
-                std::filesystem::path actual = std::filesystem::temp_directory_path() / (name + ".actual.ppm");
-                WritePpm(actual, got);
-                ADD_FAILURE() << name << ": " << Difference(*want, got) << "; the picture painted is " << actual;
+            ExpectGolden(name, got);
+        }
+    }
+}
+
+// Spans of a few cells, as a frame's changes come, paint what whole rows do: a run cut
+// anywhere (inside a wide character, between two styles, at a mark) changes no pixel.
+TEST_F(WindowPainterTest, FramesPaintedInPiecesAsTheirGoldenImages)
+{
+    if (WritingGoldens())
+        GTEST_SKIP() << "the goldens are written from whole rows";
+    for (double dpi : {96.0, 192.0}) {
+        std::unique_ptr<CellPainter> painter = painterAt(dpi);
+        ASSERT_TRUE(painter);
+        for (const GoldenCase& c : GoldenCases()) {
+            CellScreen frame = FrameOf(c.width, c.height, c.texts, c.caret);
+            for (int piece : {1, 2, 3, 5}) {
+                std::string name = std::string(c.name) + "-" + std::to_string(int(dpi));
+                Image got = Paint(dpy(), *painter, frame, [&](CellPainter& p) {
+                    for (int y = 0; y < frame.height(); ++y)
+                        for (int x = 0; x < frame.width(); x += piece)
+                            p.paintSpan(frame, y, x, x + piece);
+                });
+                ExpectGolden(name, got, " in spans of " + std::to_string(piece));
             }
         }
     }
