@@ -79,7 +79,7 @@ void FramePass::run(bool followsShown, std::string& out)
         for (int y = 0; y < frame_.height(); ++y)
             planRow(y, y);
     }
-    writer_.watch(caret_, planSavePoint());
+    writer_.watch(caret_);
     for (const Step& step : plan_.steps)
         writer_.carryOut(step, frame_);
     returnCursor();
@@ -247,17 +247,6 @@ void FramePass::add(const Step& step)
     ApplyToRow(step, RowOf(frame_, step.y), plan_.row, insertMode_.value_or(false));
 }
 
-// The cursor's visit to the caret at which to save it (from 1), or 0: the last visit, when
-// the cursor ends elsewhere and a move back would cost more than a save and a restore.
-int FramePass::planSavePoint()
-{
-    if (!caret_ || plan_.steps.empty())
-        return 0;
-    writer_.watch(caret_, 0);
-    TerminalWriter::Rehearsal r = writer_.rehearse(plan_.steps, frame_);
-    return r.visits > 0 && r.returnCost && *r.returnCost > kSaveRestoreCost ? r.visits : 0;
-}
-
 void FramePass::returnCursor()
 {
     if (!caret_) {
@@ -266,8 +255,8 @@ void FramePass::returnCursor()
     }
     // The cursor stood on the caret earlier in this frame (just after a typed letter): saved
     // there, it comes back in two bytes, with the attributes it had then.
-    if (writer_.saved() && !writer_.state().cursor.at(caret_->x, caret_->y))
-        writer_.restoreCursor();
+    if (writer_.visited() && writer_.moveCost(frame_, caret_->x, caret_->y) > kSaveRestoreCost)
+        writer_.returnToLastVisit();
     else
         writer_.moveTo(frame_, caret_->x, caret_->y);
     writer_.showCursor(true);

@@ -176,9 +176,9 @@ void TerminalWriter::clearScreen(int width, int height)
     // The model first: should there be no room for it, nothing else has changed.
     shown_.resize(width, height);
     disputedRows_.assign(size_t(shown_.height()), 0);
-    *out_ += seq::kResetAttributes;
-    *out_ += seq::kCursorHome;
-    *out_ += seq::kEraseScreen;
+    bytes_ += seq::kResetAttributes;
+    bytes_ += seq::kCursorHome;
+    bytes_ += seq::kEraseScreen;
     state_.sgr = Style{};
     state_.cursor = Cursor{0, 0};
     setInsertMode(false);
@@ -197,19 +197,17 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         moveTo(frame, step.x, step.y);
         setStyle(Style{});  // so that the blanks are plain
         if (step.kind == Step::Kind::EraseToEnd)
-            *out_ += seq::kEraseToEnd;
+            bytes_ += seq::kEraseToEnd;
         else
-            seq::AppendCount(*out_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars,
+            seq::AppendCount(bytes_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars,
                              step.n);
         break;
     case Step::Kind::InsertBlanks:
         moveTo(frame, step.x, step.y);
-        seq::AppendCount(*out_, seq::Count::InsertChars, step.n);
+        seq::AppendCount(bytes_, seq::Count::InsertChars, step.n);
         break;
     case Step::Kind::ScrollRows: scrollRows(frame, step); return;
     }
-    if (rehearsing_)
-        return;
     ApplyToRow(step, RowOf(frame, step.y), RowOf(shown_, step.y), state_.insertMode.value_or(false));
     if (step.kind == Step::Kind::EraseToEnd && step.x == 0)
         disputedRows_[size_t(step.y)] = 0;
@@ -225,7 +223,7 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
         int span = SpanAt(want, x);
         moveTo(frame, x, step.y);  // nothing, unless the cell before left the column unknown
         writeCell(frame, x, step.y, span);
-        if (!rehearsing_ && Disputed(want[size_t(x)]))
+        if (Disputed(want[size_t(x)]))
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
@@ -236,7 +234,7 @@ void TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
 {
     const Cell& c = frame.at(x, y);
     setStyle(c.style);
-    std::string& out = *out_;
+    std::string& out = bytes_;
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
     bool disputed = false;
     if (span == 1 && c.width != 1) {
@@ -277,22 +275,21 @@ void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
     int top = step.y, bottom = step.bottom, shift = step.n;
     // Lines brought in are blank with the attributes in force: the defaults.
     setStyle(Style{});
-    seq::AppendScrollRegion(*out_, top, bottom);
+    seq::AppendScrollRegion(bytes_, top, bottom);
     state_.scrollRegion = RowRange{top, bottom};
     state_.cursor = Cursor{0, 0};  // DECSTBM homes the cursor
     if (shift > 0) {
         moveTo(frame, 0, bottom - 1);
-        out_->append(size_t(shift), '\n');  // at the region's bottom, each scrolls it up a line
+        bytes_.append(size_t(shift), '\n');  // at the region's bottom, each scrolls it up a line
     } else {
         moveTo(frame, 0, top);
         for (int n = 0; n < -shift; ++n)
-            *out_ += seq::kReverseIndex;  // at its top, each scrolls it down
+            bytes_ += seq::kReverseIndex;  // at its top, each scrolls it down
     }
-    *out_ += seq::kResetScrollRegion;
+    bytes_ += seq::kResetScrollRegion;
     state_.scrollRegion = RowRange{0, frame.height()};
     state_.cursor = Cursor{0, 0};
-    if (!rehearsing_)
-        moveRows(step);
+    moveRows(step);
 }
 
 void TerminalWriter::moveRows(const Step& step)
@@ -325,7 +322,7 @@ void TerminalWriter::setInsertMode(bool on)
 {
     if (state_.insertMode == on)
         return;
-    *out_ += on ? seq::kInsertModeOn : seq::kInsertModeOff;
+    bytes_ += on ? seq::kInsertModeOn : seq::kInsertModeOff;
     state_.insertMode = on;
 }
 
@@ -340,14 +337,14 @@ void TerminalWriter::setStyle(Style style)
         if (change.size() < params.size())
             params = std::move(change);
     }
-    seq::AppendSgr(*out_, params);
+    seq::AppendSgr(bytes_, params);
     state_.sgr = style;
 }
 
 void TerminalWriter::showCursor(bool visible)
 {
     if (state_.cursorVisible != visible)
-        *out_ += visible ? seq::kShowCursor : seq::kHideCursor;
+        bytes_ += visible ? seq::kShowCursor : seq::kHideCursor;
     state_.cursorVisible = visible;
 }
 
@@ -406,7 +403,7 @@ void TerminalWriter::moveTo(const CellScreen& frame, int x, int y)
     Cursor& cursor = state_.cursor;
     if (cursor.at(x, y))
         return;
-    std::string& out = *out_;
+    std::string& out = bytes_;
     auto rewrite = [&](int from) {
         for (int i = from; i < x; ++i)
             out += char(frame.at(i, y).ch);
@@ -436,48 +433,29 @@ void TerminalWriter::moveTo(const CellScreen& frame, int x, int y)
     noteVisit();
 }
 
-void TerminalWriter::watch(std::optional<CaretPos> target, int saveAt)
+int TerminalWriter::moveCost(const CellScreen& frame, int x, int y) const
+{
+    return state_.cursor.at(x, y) ? 0 : planMove(frame, x, y).cost;
+}
+
+void TerminalWriter::watch(std::optional<CaretPos> target)
 {
     target_ = target;
-    saveAt_ = saveAt;
-    visits_ = 0;
-    saved_.reset();
+    lastVisit_.reset();
 }
 
 void TerminalWriter::noteVisit()
 {
-    if (!target_ || !state_.cursor.at(target_->x, target_->y))
-        return;
-    if (++visits_ == saveAt_) {
-        *out_ += seq::kSaveCursor;
-        saved_ = Saved{state_.cursor, state_.sgr};
-    }
+    if (target_ && state_.cursor.at(target_->x, target_->y))
+        lastVisit_ = Visit{bytes_.size(), state_.cursor, state_.sgr};
 }
 
-void TerminalWriter::restoreCursor()
+void TerminalWriter::returnToLastVisit()
 {
-    *out_ += seq::kRestoreCursor;
-    state_.cursor = saved_->cursor;
-    state_.sgr = saved_->sgr;
-}
-
-TerminalWriter::Rehearsal TerminalWriter::rehearse(std::span<const Step> steps, const CellScreen& frame)
-{
-    TerminalState before = state_;
-    int visitsBefore = visits_;
-    rehearsed_.clear();
-    out_ = &rehearsed_;
-    rehearsing_ = true;
-    for (const Step& step : steps)
-        carryOut(step, frame);
-    Rehearsal result{visits_ - visitsBefore, std::nullopt};
-    if (target_ && !state_.cursor.at(target_->x, target_->y))
-        result.returnCost = planMove(frame, target_->x, target_->y).cost;
-    rehearsing_ = false;
-    out_ = &bytes_;
-    state_ = before;
-    visits_ = visitsBefore;
-    return result;
+    bytes_.insert(lastVisit_->offset, seq::kSaveCursor);
+    bytes_ += seq::kRestoreCursor;
+    state_.cursor = lastVisit_->cursor;
+    state_.sgr = lastVisit_->sgr;
 }
 
 }  // namespace platform

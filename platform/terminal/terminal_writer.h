@@ -123,22 +123,15 @@ public:
     void showCursor(bool visible);
     void setCaret(const CaretPos& caret) { shown_.caret = caret; }
 
-    // The cursor standing on `target` (the caret): each time it does after a move or a cell,
-    // a visit is counted, and at visit `saveAt` (from 1; 0 for none) the cursor is saved
-    // (DECSC) for restoreCursor(). The count starts again at each watch.
-    void watch(std::optional<CaretPos> target, int saveAt);
-    int visits() const { return visits_; }
-    bool saved() const { return saved_.has_value(); }
-    void restoreCursor();
-
-    // Carries out `steps` from the state now without writing or changing the model: how
-    // often the cursor would visit the watched target, and what bringing it back to the
-    // target would cost after them (none when it ends there). Nothing is changed.
-    struct Rehearsal {
-        int visits;
-        std::optional<int> returnCost;  // bytes
-    };
-    Rehearsal rehearse(std::span<const Step> steps, const CellScreen& frame);
+    // The cursor standing on `target` (the caret): the writer remembers the last time it did
+    // after a move or a cell, and where in the frame's bytes, until the next watch.
+    void watch(std::optional<CaretPos> target);
+    bool visited() const { return lastVisit_.has_value(); }
+    // What the shortest move from where the cursor stands to (x, y) costs, in bytes: 0 there.
+    int moveCost(const CellScreen& frame, int x, int y) const;
+    // Brings the cursor back to its last visit to the target: a save (DECSC) goes into the
+    // bytes at that visit, and the restore (DECRC) here, with the attributes it had then.
+    void returnToLastVisit();
 
 private:
     struct Move {
@@ -160,18 +153,14 @@ private:
     std::vector<uint8_t> disputedRows_;  // per row of shown_ (see rowDisputed)
     TerminalState state_;
     bool cellsKnown_ = false;
-    std::string bytes_;       // kept between frames, so writing allocates nothing once warm
-    std::string rehearsed_;   // the same, for rehearse()
-    std::string* out_ = &bytes_;
-    bool rehearsing_ = false;
+    std::string bytes_;  // kept between frames, so writing allocates nothing once warm
     std::optional<CaretPos> target_;
-    int saveAt_ = 0;
-    int visits_ = 0;
-    struct Saved {
+    struct Visit {
+        size_t offset;  // in bytes_
         Cursor cursor;
         std::optional<Style> sgr;
     };
-    std::optional<Saved> saved_;  // what DECSC saved in this frame
+    std::optional<Visit> lastVisit_;  // to target_ in this frame
 };
 
 }  // namespace platform
