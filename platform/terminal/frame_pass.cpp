@@ -110,22 +110,18 @@ void FramePass::planRow(int y, std::optional<int> shownRow)
     Row want = RowOf(frame_, y);
     std::vector<Cell>& have = plan_.row;
     int w = frame_.width();
+    std::optional<Changes> changes;
     if (shownRow) {
         Row shown = RowOf(writer_.shown(), *shownRow);
-        if (std::equal(want.begin(), want.end(), shown.begin()))
+        if (!(changes = FindChanges(want, shown)))
             return;
         std::copy(shown.begin(), shown.end(), have.begin());
     } else {
         std::fill(have.begin(), have.end(), kBlankCell);
+        if (!(changes = FindChanges(want, have)))
+            return;
     }
-    int first = 0;
-    while (first < w && want[size_t(first)] == have[size_t(first)])
-        ++first;
-    if (first == w)
-        return;
-    int last = w - 1;
-    while (want[size_t(last)] == have[size_t(last)])
-        --last;
+    int first = changes->first, last = changes->last;
     ++rowsSent_;
     // The cells outside [first, last] are the ones shown, so a row with no disputed cell
     // before needs looking at only there.
@@ -137,7 +133,7 @@ void FramePass::planRow(int y, std::optional<int> shownRow)
             add(At(Step::Kind::EraseToEnd, 0, y));
         first = 0;
         last = w - 1;
-    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want))) {
+    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want, *changes))) {
         shiftSideways(y, *shift);
         last = w - 1;
         while (last > first && want[size_t(last)] == have[size_t(last)])
