@@ -96,16 +96,6 @@ bool PlainRun(const CellScreen& frame, int from, int to, int y, std::optional<St
     return true;
 }
 
-bool AnyCodePointDisputed(const Cell& c)
-{
-    if (WidthDisputed(c.ch))
-        return true;
-    for (char32_t mark : c.marks)
-        if (mark && WidthDisputed(mark))
-            return true;
-    return false;
-}
-
 void AppendMarks(std::string& out, const Cell& c)
 {
     for (char32_t mark : c.marks)
@@ -115,11 +105,14 @@ void AppendMarks(std::string& out, const Cell& c)
 
 }  // namespace
 
-bool Disputed(const Cell& c)
+bool AnyCodePointDisputed(const Cell& c)
 {
-    // Plain text is told apart by the first test.
-    static_assert(Cell::kMaxMarks == 2);
-    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
+    if (WidthDisputed(c.ch))
+        return true;
+    for (char32_t mark : c.marks)
+        if (mark && WidthDisputed(mark))
+            return true;
+    return false;
 }
 
 void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> row, bool insertMode)
@@ -222,31 +215,31 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
     for (int x = step.x; x < step.x + step.n;) {
         int span = SpanAt(want, x);
         moveTo(frame, x, step.y);  // nothing, unless the cell before left the column unknown
-        writeCell(frame, x, step.y, span);
-        if (Disputed(want[size_t(x)]))
+        if (writeCell(frame, x, step.y, span))
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
     // The model follows in carryOut, with the insert mode these cells were written in.
 }
 
-void TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
+bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
 {
     const Cell& c = frame.at(x, y);
     setStyle(c.style);
     std::string& out = bytes_;
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
-    bool disputed = false;
+    bool disputed = Disputed(c);
+    bool widthDisputed = false;  // as drawn: a space or '?' in its place takes one cell
     if (span == 1 && c.width != 1) {
         out += ' ';
     } else if (cp >= 0x20 && cp < 0x7F && span == 1) {
         out += char(cp);
         if (charset_ == Charset::Utf8 && (c.marks[0] | c.marks[1])) {
             AppendMarks(out, c);
-            disputed = Disputed(c);
+            widthDisputed = disputed;
         }
     } else {
-        disputed = charset_ == Charset::Utf8 && Disputed(c);
+        widthDisputed = charset_ == Charset::Utf8 && disputed;
         // Anything the terminal might not draw as exactly `span` cells, or might act on,
         // is replaced: this is the last guard between content and the terminal.
         bool drawable = false;
@@ -265,9 +258,10 @@ void TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
     // disputed cell on its width tables: its column is not known, so the next cell is placed
     // absolutely and one such cell never moves the rest of its row. Auto-wrap is off, so the
     // row still is.
-    bool columnKnown = x + span < frame.width() && !disputed;
+    bool columnKnown = x + span < frame.width() && !widthDisputed;
     state_.cursor.x = columnKnown ? std::optional<int>(x + span) : std::nullopt;
     noteVisit();
+    return disputed;
 }
 
 void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)

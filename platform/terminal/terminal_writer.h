@@ -44,8 +44,14 @@ inline int SpanAt(std::span<const Cell> row, int x)
 }
 
 // Whether a terminal may draw the cell at another width than the frame gives it, or join it
-// with the cell before (see WidthDisputed).
-bool Disputed(const Cell& c);
+// with the cell before (see WidthDisputed). Every cell of a frame is asked, so plain text is
+// told apart here, before any table is looked at.
+bool AnyCodePointDisputed(const Cell& c);
+inline bool Disputed(const Cell& c)
+{
+    static_assert(Cell::kMaxMarks == 2);
+    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
+}
 
 // One thing done to the terminal. A frame's plan is a list of them, carried out in order.
 struct Step {
@@ -141,7 +147,7 @@ private:
     };
     Move planMove(const CellScreen& frame, int x, int y) const;
     void writeCells(const CellScreen& frame, const Step& step);
-    void writeCell(const CellScreen& frame, int x, int y, int span);
+    bool writeCell(const CellScreen& frame, int x, int y, int span);  // whether the cell is Disputed
     void scrollRows(const CellScreen& frame, const Step& step);
     void moveRows(const Step& step);
     void setStyle(Style style);
