@@ -124,6 +124,11 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
     case Step::Kind::ScrollRows: break;
     case Step::Kind::InsertCells: insertMode = true; [[fallthrough]];
     case Step::Kind::WriteCells:
+        if (!insertMode) {
+            // The steps are whole cells: a wide character and its continuation go together.
+            std::copy(want.begin() + x, want.begin() + x + n, at(x));
+            break;
+        }
         for (int i = x; i < x + n;) {
             int span = SpanAt(want, i);
             if (insertMode)
@@ -320,11 +325,8 @@ void TerminalWriter::setInsertMode(bool on)
     state_.insertMode = on;
 }
 
-void TerminalWriter::setStyle(Style style)
+void TerminalWriter::changeStyle(Style style)
 {
-    style.attr = Without(style.attr, Attr::Bar);  // a window's mark, nothing a terminal shows
-    if (state_.sgr == style)
-        return;
     std::string params = StyleFromReset(style);
     if (state_.sgr) {
         std::string change = StyleChange(*state_.sgr, style);
@@ -392,11 +394,9 @@ TerminalWriter::Move TerminalWriter::planMove(const CellScreen& frame, int x, in
     return move;
 }
 
-void TerminalWriter::moveTo(const CellScreen& frame, int x, int y)
+void TerminalWriter::moveCursor(const CellScreen& frame, int x, int y)
 {
     Cursor& cursor = state_.cursor;
-    if (cursor.at(x, y))
-        return;
     std::string& out = bytes_;
     auto rewrite = [&](int from) {
         for (int i = from; i < x; ++i)
@@ -438,11 +438,6 @@ void TerminalWriter::watch(std::optional<CaretPos> target)
     lastVisit_.reset();
 }
 
-void TerminalWriter::noteVisit()
-{
-    if (target_ && state_.cursor.at(target_->x, target_->y))
-        lastVisit_ = Visit{bytes_.size(), state_.cursor, state_.sgr};
-}
 
 void TerminalWriter::returnToLastVisit()
 {

@@ -125,7 +125,11 @@ public:
     void clearScreen(int width, int height);
     // Carries out one step of a frame's plan.
     void carryOut(const Step& step, const CellScreen& frame);
-    void moveTo(const CellScreen& frame, int x, int y);
+    void moveTo(const CellScreen& frame, int x, int y)
+    {
+        if (!state_.cursor.at(x, y))
+            moveCursor(frame, x, y);
+    }
     void showCursor(bool visible);
     void setCaret(const CaretPos& caret) { shown_.caret = caret; }
 
@@ -150,9 +154,20 @@ private:
     bool writeCell(const CellScreen& frame, int x, int y, int span);  // whether the cell is Disputed
     void scrollRows(const CellScreen& frame, const Step& step);
     void moveRows(const Step& step);
-    void setStyle(Style style);
+    void moveCursor(const CellScreen& frame, int x, int y);
+    void setStyle(Style style)
+    {
+        style.attr = Without(style.attr, Attr::Bar);  // a window's mark, nothing a terminal shows
+        if (!(state_.sgr == style))
+            changeStyle(style);
+    }
+    void changeStyle(Style style);
     void setInsertMode(bool on);
-    void noteVisit();
+    void noteVisit()
+    {
+        if (target_ && state_.cursor.at(target_->x, target_->y))
+            lastVisit_ = Visit{bytes_.size(), state_.cursor, state_.sgr};
+    }
 
     Charset charset_;
     CellScreen shown_;
