@@ -165,11 +165,13 @@ void FramePass::rewriteCells(int y, int first, int last)
     int blankFrom = w;
     while (blankFrom > first && want[size_t(blankFrom - 1)] == kBlankCell)
         --blankFrom;
+    auto changedAt = [&](int x, int span) {
+        return !(want[size_t(x)] == have[size_t(x)]) || (span == 2 && !(want[size_t(x) + 1] == have[size_t(x) + 1]));
+    };
     for (int x = first; x <= last;) {
         const Cell& c = want[size_t(x)];
         int span = SpanAt(want, x);
-        bool changed = !(c == have[size_t(x)]) || (span == 2 && !(want[size_t(x) + 1] == have[size_t(x) + 1]));
-        if (!changed) {
+        if (!changedAt(x, span)) {
             x += span;
             continue;
         }
@@ -199,8 +201,12 @@ void FramePass::rewriteCells(int y, int first, int last)
             }
             add(At(Step::Kind::InsertModeOff, x, y));
         }
-        add(At(Step::Kind::WriteCells, x, y, span));
-        x += span;
+        // The changed cells after it, up to a blank, are written with it, in replace mode.
+        int end = x + span;
+        for (int next; end <= last && !(want[size_t(end)] == kBlankCell) && changedAt(end, next = SpanAt(want, end));)
+            end += next;
+        add(At(Step::Kind::WriteCells, x, y, end - x));
+        x = end;
     }
 }
 
