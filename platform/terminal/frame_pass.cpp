@@ -169,6 +169,9 @@ void FramePass::rewriteCells(int y, int first, int last)
         return !(want[size_t(x)] == have[size_t(x)]) || (span == 2 && !(want[size_t(x) + 1] == have[size_t(x) + 1]));
     };
     for (int x = first; x <= last;) {
+        // Most cells passed over are one cell wide, and shown already.
+        while (x < last && want[size_t(x)].width == 1 && want[size_t(x)] == have[size_t(x)])
+            ++x;
         const Cell& c = want[size_t(x)];
         int span = SpanAt(want, x);
         if (!changedAt(x, span)) {
