@@ -143,7 +143,8 @@ std::optional<RowShift> PlanRowShift(Row shown, Row want, Changes changes)
     int w = int(want.size());
     int first = changes.first;
     int span = changes.last - first + 1;
-    if (span <= kShiftCost || w - first < 2 || AnyWide(shown, 0, w) || AnyWide(want, 0, w))
+    // Outside the changes the rows are the same: the frame's is looked at only inside them.
+    if (span <= kShiftCost || w - first < 2 || AnyWide(shown, 0, w) || AnyWide(want, first, changes.last + 1))
         return std::nullopt;
     // Writing the stretch as it is costs at most a cell each; a shift by n costs about n
     // cells (written in, or blanks coming in), so past the best found nothing better is likely.
