@@ -79,7 +79,7 @@ void FramePass::run(bool followsShown, std::string& out)
         for (int y = 0; y < frame_.height(); ++y)
             planRow(y, y);
     }
-    writer_.watch(caret_, planSavePoint());
+    writer_.watch(caret_);
     for (const Step& step : plan_.steps)
         writer_.carryOut(step, frame_);
     returnCursor();
@@ -110,22 +110,18 @@ void FramePass::planRow(int y, std::optional<int> shownRow)
     Row want = RowOf(frame_, y);
     std::vector<Cell>& have = plan_.row;
     int w = frame_.width();
+    std::optional<Changes> changes;
     if (shownRow) {
         Row shown = RowOf(writer_.shown(), *shownRow);
-        if (std::equal(want.begin(), want.end(), shown.begin()))
+        if (!(changes = FindChanges(want, shown)))
             return;
         std::copy(shown.begin(), shown.end(), have.begin());
     } else {
         std::fill(have.begin(), have.end(), kBlankCell);
+        if (!(changes = FindChanges(want, have)))
+            return;
     }
-    int first = 0;
-    while (first < w && want[size_t(first)] == have[size_t(first)])
-        ++first;
-    if (first == w)
-        return;
-    int last = w - 1;
-    while (want[size_t(last)] == have[size_t(last)])
-        --last;
+    int first = changes->first, last = changes->last;
     ++rowsSent_;
     // The cells outside [first, last] are the ones shown, so a row with no disputed cell
     // before needs looking at only there.
@@ -137,7 +133,7 @@ void FramePass::planRow(int y, std::optional<int> shownRow)
             add(At(Step::Kind::EraseToEnd, 0, y));
         first = 0;
         last = w - 1;
-    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want))) {
+    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want, *changes))) {
         shiftSideways(y, *shift);
         last = w - 1;
         while (last > first && want[size_t(last)] == have[size_t(last)])
@@ -169,11 +165,16 @@ void FramePass::rewriteCells(int y, int first, int last)
     int blankFrom = w;
     while (blankFrom > first && want[size_t(blankFrom - 1)] == kBlankCell)
         --blankFrom;
+    auto changedAt = [&](int x, int span) {
+        return !(want[size_t(x)] == have[size_t(x)]) || (span == 2 && !(want[size_t(x) + 1] == have[size_t(x) + 1]));
+    };
     for (int x = first; x <= last;) {
+        // Most cells passed over are one cell wide, and shown already.
+        while (x < last && want[size_t(x)].width == 1 && want[size_t(x)] == have[size_t(x)])
+            ++x;
         const Cell& c = want[size_t(x)];
         int span = SpanAt(want, x);
-        bool changed = !(c == have[size_t(x)]) || (span == 2 && !(want[size_t(x) + 1] == have[size_t(x) + 1]));
-        if (!changed) {
+        if (!changedAt(x, span)) {
             x += span;
             continue;
         }
@@ -203,8 +204,12 @@ void FramePass::rewriteCells(int y, int first, int last)
             }
             add(At(Step::Kind::InsertModeOff, x, y));
         }
-        add(At(Step::Kind::WriteCells, x, y, span));
-        x += span;
+        // The changed cells after it, up to a blank, are written with it, in replace mode.
+        int end = x + span;
+        for (int next; end <= last && !(want[size_t(end)] == kBlankCell) && changedAt(end, next = SpanAt(want, end));)
+            end += next;
+        add(At(Step::Kind::WriteCells, x, y, end - x));
+        x = end;
     }
 }
 
@@ -247,17 +252,6 @@ void FramePass::add(const Step& step)
     ApplyToRow(step, RowOf(frame_, step.y), plan_.row, insertMode_.value_or(false));
 }
 
-// The cursor's visit to the caret at which to save it (from 1), or 0: the last visit, when
-// the cursor ends elsewhere and a move back would cost more than a save and a restore.
-int FramePass::planSavePoint()
-{
-    if (!caret_ || plan_.steps.empty())
-        return 0;
-    writer_.watch(caret_, 0);
-    TerminalWriter::Rehearsal r = writer_.rehearse(plan_.steps, frame_);
-    return r.visits > 0 && r.returnCost && *r.returnCost > kSaveRestoreCost ? r.visits : 0;
-}
-
 void FramePass::returnCursor()
 {
     if (!caret_) {
@@ -266,8 +260,8 @@ void FramePass::returnCursor()
     }
     // The cursor stood on the caret earlier in this frame (just after a typed letter): saved
     // there, it comes back in two bytes, with the attributes it had then.
-    if (writer_.saved() && !writer_.state().cursor.at(caret_->x, caret_->y))
-        writer_.restoreCursor();
+    if (writer_.visited() && writer_.moveCost(frame_, caret_->x, caret_->y) > kSaveRestoreCost)
+        writer_.returnToLastVisit();
     else
         writer_.moveTo(frame_, caret_->x, caret_->y);
     writer_.showCursor(true);

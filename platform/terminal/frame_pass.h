@@ -6,10 +6,9 @@
 // The strategies, in the order the pass tries them: a full redraw (the first frame, another
 // size, after invalidate), rows moved up or down (only among the rows the compositor says
 // changed), text shifted sideways within a row, the cells rewritten (erasing runs of blanks),
-// and the cursor's return to the caret. Where the cursor stands on the caret during the frame
-// (just after a typed letter), the pass may plan to save it there (DECSC) and restore it at
-// the end (DECRC) when that is shorter than a move; it decides by rehearsing the plan with
-// the writer before anything is written.
+// and the cursor's return to the caret. Where the cursor stood on the caret during the frame
+// (just after a typed letter) and a move back costs more than a save and a restore, the
+// pass has the writer save it at that point (DECSC) and restore it at the end (DECRC).
 //
 // A row holding a disputed character (WidthDisputed), before or now, is drawn whole when it
 // changes, as on a cleared screen: what the terminal made of it cannot be known. Insert mode
@@ -49,7 +48,6 @@ private:
     void rewriteCells(int y, int first, int last);
     int writeInInsertMode(int y, int x);
     void add(const Step& step);
-    int planSavePoint();
     void returnCursor();
     void flush(std::string& out);
 

@@ -68,6 +68,20 @@ int CandidateShifts(const CellScreen& shown, const CellScreen& want, RowRange ba
 
 }  // namespace
 
+std::optional<Changes> FindChanges(Row want, Row have)
+{
+    int w = int(want.size());
+    int first = 0;
+    while (first < w && want[size_t(first)] == have[size_t(first)])
+        ++first;
+    if (first == w)
+        return std::nullopt;
+    int last = w - 1;
+    while (want[size_t(last)] == have[size_t(last)])
+        --last;
+    return Changes{first, last};
+}
+
 int Differences(Row want, Row have, int from, int to, int offset, int limit)
 {
     int n = 0;
@@ -124,17 +138,13 @@ std::optional<RowsMoved> PlanRowsMoved(const CellScreen& shown, const CellScreen
     return RowsMoved{shift};
 }
 
-std::optional<RowShift> PlanRowShift(Row shown, Row want)
+std::optional<RowShift> PlanRowShift(Row shown, Row want, Changes changes)
 {
     int w = int(want.size());
-    int first = 0;
-    while (first < w && want[size_t(first)] == shown[size_t(first)])
-        ++first;
-    int last = w - 1;
-    while (last > first && want[size_t(last)] == shown[size_t(last)])
-        --last;
-    int span = last - first + 1;
-    if (span <= kShiftCost || w - first < 2 || AnyWide(shown, 0, w) || AnyWide(want, 0, w))
+    int first = changes.first;
+    int span = changes.last - first + 1;
+    // Outside the changes the rows are the same: the frame's is looked at only inside them.
+    if (span <= kShiftCost || w - first < 2 || AnyWide(shown, 0, w) || AnyWide(want, first, changes.last + 1))
         return std::nullopt;
     // Writing the stretch as it is costs at most a cell each; a shift by n costs about n
     // cells (written in, or blanks coming in), so past the best found nothing better is likely.

@@ -12,6 +12,14 @@
 
 namespace platform {
 
+// The first and the last cell in which two rows of one width differ.
+struct Changes {
+    int first;
+    int last;
+};
+// Where want and have differ; none when they are the same.
+std::optional<Changes> FindChanges(Row want, Row have);
+
 // The rows of `band` move up by `by` lines (down when negative) in a scroll region; the
 // rows brought in are blank.
 struct RowsMoved {
@@ -33,10 +41,11 @@ struct RowShift {
     bool restoreLastCell;
     bool operator==(const RowShift&) const = default;
 };
-// How text moved sideways from `shown` to `want` (rows of one width), when moving it saves
-// writing most of the changed cells. Never for a row holding a wide character, before or
-// after: terminals move the halves of one apart, or drop it.
-std::optional<RowShift> PlanRowShift(Row shown, Row want);
+// How text moved sideways from `shown` to `want` (rows of one width that differ in
+// `changes`), when moving it saves writing most of the changed cells. Never for a row
+// holding a wide character, before or after: terminals move the halves of one apart, or
+// drop it.
+std::optional<RowShift> PlanRowShift(Row shown, Row want, Changes changes);
 
 // Cells of want[from, to) that differ from have[from + offset, to + offset), counted up to `limit`.
 int Differences(Row want, Row have, int from, int to, int offset, int limit);

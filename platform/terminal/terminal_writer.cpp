@@ -96,16 +96,6 @@ bool PlainRun(const CellScreen& frame, int from, int to, int y, std::optional<St
     return true;
 }
 
-bool AnyCodePointDisputed(const Cell& c)
-{
-    if (WidthDisputed(c.ch))
-        return true;
-    for (char32_t mark : c.marks)
-        if (mark && WidthDisputed(mark))
-            return true;
-    return false;
-}
-
 void AppendMarks(std::string& out, const Cell& c)
 {
     for (char32_t mark : c.marks)
@@ -115,11 +105,14 @@ void AppendMarks(std::string& out, const Cell& c)
 
 }  // namespace
 
-bool Disputed(const Cell& c)
+bool AnyCodePointDisputed(const Cell& c)
 {
-    // Plain text is told apart by the first test.
-    static_assert(Cell::kMaxMarks == 2);
-    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
+    if (WidthDisputed(c.ch))
+        return true;
+    for (char32_t mark : c.marks)
+        if (mark && WidthDisputed(mark))
+            return true;
+    return false;
 }
 
 void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> row, bool insertMode)
@@ -131,6 +124,11 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
     case Step::Kind::ScrollRows: break;
     case Step::Kind::InsertCells: insertMode = true; [[fallthrough]];
     case Step::Kind::WriteCells:
+        if (!insertMode) {
+            // The steps are whole cells: a wide character and its continuation go together.
+            std::copy(want.begin() + x, want.begin() + x + n, at(x));
+            break;
+        }
         for (int i = x; i < x + n;) {
             int span = SpanAt(want, i);
             if (insertMode)
@@ -176,9 +174,9 @@ void TerminalWriter::clearScreen(int width, int height)
     // The model first: should there be no room for it, nothing else has changed.
     shown_.resize(width, height);
     disputedRows_.assign(size_t(shown_.height()), 0);
-    *out_ += seq::kResetAttributes;
-    *out_ += seq::kCursorHome;
-    *out_ += seq::kEraseScreen;
+    bytes_ += seq::kResetAttributes;
+    bytes_ += seq::kCursorHome;
+    bytes_ += seq::kEraseScreen;
     state_.sgr = Style{};
     state_.cursor = Cursor{0, 0};
     setInsertMode(false);
@@ -197,19 +195,17 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         moveTo(frame, step.x, step.y);
         setStyle(Style{});  // so that the blanks are plain
         if (step.kind == Step::Kind::EraseToEnd)
-            *out_ += seq::kEraseToEnd;
+            bytes_ += seq::kEraseToEnd;
         else
-            seq::AppendCount(*out_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars,
+            seq::AppendCount(bytes_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars,
                              step.n);
         break;
     case Step::Kind::InsertBlanks:
         moveTo(frame, step.x, step.y);
-        seq::AppendCount(*out_, seq::Count::InsertChars, step.n);
+        seq::AppendCount(bytes_, seq::Count::InsertChars, step.n);
         break;
     case Step::Kind::ScrollRows: scrollRows(frame, step); return;
     }
-    if (rehearsing_)
-        return;
     ApplyToRow(step, RowOf(frame, step.y), RowOf(shown_, step.y), state_.insertMode.value_or(false));
     if (step.kind == Step::Kind::EraseToEnd && step.x == 0)
         disputedRows_[size_t(step.y)] = 0;
@@ -224,31 +220,31 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
     for (int x = step.x; x < step.x + step.n;) {
         int span = SpanAt(want, x);
         moveTo(frame, x, step.y);  // nothing, unless the cell before left the column unknown
-        writeCell(frame, x, step.y, span);
-        if (!rehearsing_ && Disputed(want[size_t(x)]))
+        if (writeCell(frame, x, step.y, span))
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
     // The model follows in carryOut, with the insert mode these cells were written in.
 }
 
-void TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
+bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
 {
     const Cell& c = frame.at(x, y);
     setStyle(c.style);
-    std::string& out = *out_;
+    std::string& out = bytes_;
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
-    bool disputed = false;
+    bool disputed = Disputed(c);
+    bool widthDisputed = false;  // as drawn: a space or '?' in its place takes one cell
     if (span == 1 && c.width != 1) {
         out += ' ';
     } else if (cp >= 0x20 && cp < 0x7F && span == 1) {
         out += char(cp);
         if (charset_ == Charset::Utf8 && (c.marks[0] | c.marks[1])) {
             AppendMarks(out, c);
-            disputed = Disputed(c);
+            widthDisputed = disputed;
         }
     } else {
-        disputed = charset_ == Charset::Utf8 && Disputed(c);
+        widthDisputed = charset_ == Charset::Utf8 && disputed;
         // Anything the terminal might not draw as exactly `span` cells, or might act on,
         // is replaced: this is the last guard between content and the terminal.
         bool drawable = false;
@@ -267,9 +263,10 @@ void TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
     // disputed cell on its width tables: its column is not known, so the next cell is placed
     // absolutely and one such cell never moves the rest of its row. Auto-wrap is off, so the
     // row still is.
-    bool columnKnown = x + span < frame.width() && !disputed;
+    bool columnKnown = x + span < frame.width() && !widthDisputed;
     state_.cursor.x = columnKnown ? std::optional<int>(x + span) : std::nullopt;
     noteVisit();
+    return disputed;
 }
 
 void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
@@ -277,22 +274,21 @@ void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
     int top = step.y, bottom = step.bottom, shift = step.n;
     // Lines brought in are blank with the attributes in force: the defaults.
     setStyle(Style{});
-    seq::AppendScrollRegion(*out_, top, bottom);
+    seq::AppendScrollRegion(bytes_, top, bottom);
     state_.scrollRegion = RowRange{top, bottom};
     state_.cursor = Cursor{0, 0};  // DECSTBM homes the cursor
     if (shift > 0) {
         moveTo(frame, 0, bottom - 1);
-        out_->append(size_t(shift), '\n');  // at the region's bottom, each scrolls it up a line
+        bytes_.append(size_t(shift), '\n');  // at the region's bottom, each scrolls it up a line
     } else {
         moveTo(frame, 0, top);
         for (int n = 0; n < -shift; ++n)
-            *out_ += seq::kReverseIndex;  // at its top, each scrolls it down
+            bytes_ += seq::kReverseIndex;  // at its top, each scrolls it down
     }
-    *out_ += seq::kResetScrollRegion;
+    bytes_ += seq::kResetScrollRegion;
     state_.scrollRegion = RowRange{0, frame.height()};
     state_.cursor = Cursor{0, 0};
-    if (!rehearsing_)
-        moveRows(step);
+    moveRows(step);
 }
 
 void TerminalWriter::moveRows(const Step& step)
@@ -325,29 +321,26 @@ void TerminalWriter::setInsertMode(bool on)
 {
     if (state_.insertMode == on)
         return;
-    *out_ += on ? seq::kInsertModeOn : seq::kInsertModeOff;
+    bytes_ += on ? seq::kInsertModeOn : seq::kInsertModeOff;
     state_.insertMode = on;
 }
 
-void TerminalWriter::setStyle(Style style)
+void TerminalWriter::changeStyle(Style style)
 {
-    style.attr = Without(style.attr, Attr::Bar);  // a window's mark, nothing a terminal shows
-    if (state_.sgr == style)
-        return;
     std::string params = StyleFromReset(style);
     if (state_.sgr) {
         std::string change = StyleChange(*state_.sgr, style);
         if (change.size() < params.size())
             params = std::move(change);
     }
-    seq::AppendSgr(*out_, params);
+    seq::AppendSgr(bytes_, params);
     state_.sgr = style;
 }
 
 void TerminalWriter::showCursor(bool visible)
 {
     if (state_.cursorVisible != visible)
-        *out_ += visible ? seq::kShowCursor : seq::kHideCursor;
+        bytes_ += visible ? seq::kShowCursor : seq::kHideCursor;
     state_.cursorVisible = visible;
 }
 
@@ -401,12 +394,10 @@ TerminalWriter::Move TerminalWriter::planMove(const CellScreen& frame, int x, in
     return move;
 }
 
-void TerminalWriter::moveTo(const CellScreen& frame, int x, int y)
+void TerminalWriter::moveCursor(const CellScreen& frame, int x, int y)
 {
     Cursor& cursor = state_.cursor;
-    if (cursor.at(x, y))
-        return;
-    std::string& out = *out_;
+    std::string& out = bytes_;
     auto rewrite = [&](int from) {
         for (int i = from; i < x; ++i)
             out += char(frame.at(i, y).ch);
@@ -436,48 +427,24 @@ void TerminalWriter::moveTo(const CellScreen& frame, int x, int y)
     noteVisit();
 }
 
-void TerminalWriter::watch(std::optional<CaretPos> target, int saveAt)
+int TerminalWriter::moveCost(const CellScreen& frame, int x, int y) const
+{
+    return state_.cursor.at(x, y) ? 0 : planMove(frame, x, y).cost;
+}
+
+void TerminalWriter::watch(std::optional<CaretPos> target)
 {
     target_ = target;
-    saveAt_ = saveAt;
-    visits_ = 0;
-    saved_.reset();
+    lastVisit_.reset();
 }
 
-void TerminalWriter::noteVisit()
-{
-    if (!target_ || !state_.cursor.at(target_->x, target_->y))
-        return;
-    if (++visits_ == saveAt_) {
-        *out_ += seq::kSaveCursor;
-        saved_ = Saved{state_.cursor, state_.sgr};
-    }
-}
 
-void TerminalWriter::restoreCursor()
+void TerminalWriter::returnToLastVisit()
 {
-    *out_ += seq::kRestoreCursor;
-    state_.cursor = saved_->cursor;
-    state_.sgr = saved_->sgr;
-}
-
-TerminalWriter::Rehearsal TerminalWriter::rehearse(std::span<const Step> steps, const CellScreen& frame)
-{
-    TerminalState before = state_;
-    int visitsBefore = visits_;
-    rehearsed_.clear();
-    out_ = &rehearsed_;
-    rehearsing_ = true;
-    for (const Step& step : steps)
-        carryOut(step, frame);
-    Rehearsal result{visits_ - visitsBefore, std::nullopt};
-    if (target_ && !state_.cursor.at(target_->x, target_->y))
-        result.returnCost = planMove(frame, target_->x, target_->y).cost;
-    rehearsing_ = false;
-    out_ = &bytes_;
-    state_ = before;
-    visits_ = visitsBefore;
-    return result;
+    bytes_.insert(lastVisit_->offset, seq::kSaveCursor);
+    bytes_ += seq::kRestoreCursor;
+    state_.cursor = lastVisit_->cursor;
+    state_.sgr = lastVisit_->sgr;
 }
 
 }  // namespace platform

@@ -44,8 +44,14 @@ inline int SpanAt(std::span<const Cell> row, int x)
 }
 
 // Whether a terminal may draw the cell at another width than the frame gives it, or join it
-// with the cell before (see WidthDisputed).
-bool Disputed(const Cell& c);
+// with the cell before (see WidthDisputed). Every cell of a frame is asked, so plain text is
+// told apart here, before any table is looked at.
+bool AnyCodePointDisputed(const Cell& c);
+inline bool Disputed(const Cell& c)
+{
+    static_assert(Cell::kMaxMarks == 2);
+    return (c.ch | c.marks[0] | c.marks[1]) >= 0xA1 && AnyCodePointDisputed(c);
+}
 
 // One thing done to the terminal. A frame's plan is a list of them, carried out in order.
 struct Step {
@@ -119,26 +125,23 @@ public:
     void clearScreen(int width, int height);
     // Carries out one step of a frame's plan.
     void carryOut(const Step& step, const CellScreen& frame);
-    void moveTo(const CellScreen& frame, int x, int y);
+    void moveTo(const CellScreen& frame, int x, int y)
+    {
+        if (!state_.cursor.at(x, y))
+            moveCursor(frame, x, y);
+    }
     void showCursor(bool visible);
     void setCaret(const CaretPos& caret) { shown_.caret = caret; }
 
-    // The cursor standing on `target` (the caret): each time it does after a move or a cell,
-    // a visit is counted, and at visit `saveAt` (from 1; 0 for none) the cursor is saved
-    // (DECSC) for restoreCursor(). The count starts again at each watch.
-    void watch(std::optional<CaretPos> target, int saveAt);
-    int visits() const { return visits_; }
-    bool saved() const { return saved_.has_value(); }
-    void restoreCursor();
-
-    // Carries out `steps` from the state now without writing or changing the model: how
-    // often the cursor would visit the watched target, and what bringing it back to the
-    // target would cost after them (none when it ends there). Nothing is changed.
-    struct Rehearsal {
-        int visits;
-        std::optional<int> returnCost;  // bytes
-    };
-    Rehearsal rehearse(std::span<const Step> steps, const CellScreen& frame);
+    // The cursor standing on `target` (the caret): the writer remembers the last time it did
+    // after a move or a cell, and where in the frame's bytes, until the next watch.
+    void watch(std::optional<CaretPos> target);
+    bool visited() const { return lastVisit_.has_value(); }
+    // What the shortest move from where the cursor stands to (x, y) costs, in bytes: 0 there.
+    int moveCost(const CellScreen& frame, int x, int y) const;
+    // Brings the cursor back to its last visit to the target: a save (DECSC) goes into the
+    // bytes at that visit, and the restore (DECRC) here, with the attributes it had then.
+    void returnToLastVisit();
 
 private:
     struct Move {
@@ -148,30 +151,37 @@ private:
     };
     Move planMove(const CellScreen& frame, int x, int y) const;
     void writeCells(const CellScreen& frame, const Step& step);
-    void writeCell(const CellScreen& frame, int x, int y, int span);
+    bool writeCell(const CellScreen& frame, int x, int y, int span);  // whether the cell is Disputed
     void scrollRows(const CellScreen& frame, const Step& step);
     void moveRows(const Step& step);
-    void setStyle(Style style);
+    void moveCursor(const CellScreen& frame, int x, int y);
+    void setStyle(Style style)
+    {
+        style.attr = Without(style.attr, Attr::Bar);  // a window's mark, nothing a terminal shows
+        if (!(state_.sgr == style))
+            changeStyle(style);
+    }
+    void changeStyle(Style style);
     void setInsertMode(bool on);
-    void noteVisit();
+    void noteVisit()
+    {
+        if (target_ && state_.cursor.at(target_->x, target_->y))
+            lastVisit_ = Visit{bytes_.size(), state_.cursor, state_.sgr};
+    }
 
     Charset charset_;
     CellScreen shown_;
     std::vector<uint8_t> disputedRows_;  // per row of shown_ (see rowDisputed)
     TerminalState state_;
     bool cellsKnown_ = false;
-    std::string bytes_;       // kept between frames, so writing allocates nothing once warm
-    std::string rehearsed_;   // the same, for rehearse()
-    std::string* out_ = &bytes_;
-    bool rehearsing_ = false;
+    std::string bytes_;  // kept between frames, so writing allocates nothing once warm
     std::optional<CaretPos> target_;
-    int saveAt_ = 0;
-    int visits_ = 0;
-    struct Saved {
+    struct Visit {
+        size_t offset;  // in bytes_
         Cursor cursor;
         std::optional<Style> sgr;
     };
-    std::optional<Saved> saved_;  // what DECSC saved in this frame
+    std::optional<Visit> lastVisit_;  // to target_ in this frame
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@ MemoryDisplay::MemoryDisplay(int width, int height) : width_(width), height_(hei
 
 void MemoryDisplay::present(const CellScreen& frame)
 {
+    if (onPresent)
+        onPresent(frame);
     shown_ = frame;
     ++frames_;
 }

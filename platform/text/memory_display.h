@@ -29,6 +29,8 @@ public:
     // Called when the program waits for input and none is queued; it may queue some.
     // Without it, an empty queue means the input has hung up.
     std::function<void()> onIdle;
+    // Called with each frame as it is presented, before it is kept.
+    std::function<void(const CellScreen&)> onPresent;
 
     const CellScreen& screen() const { return shown_; }
     int framesShown() const { return frames_; }

@@ -54,7 +54,8 @@ TEST(RowPlannersTest, HowARowShifted)
         SCOPED_TRACE(testing::Message() << c.name << ": \"" << c.shown << "\" to \"" << c.want << "\"");
         std::vector<Cell> shown = CellRow(c.shown), want = CellRow(c.want);
         ASSERT_EQ(shown.size(), want.size());
-        EXPECT_EQ(Describe(PlanRowShift(shown, want)), Describe(c.plan));
+        std::optional<Changes> changes = FindChanges(want, shown);
+        EXPECT_EQ(Describe(changes ? PlanRowShift(shown, want, *changes) : std::nullopt), Describe(c.plan));
     }
 }
 
