@@ -78,10 +78,22 @@ void Save(benchmark::State& state, bool unicode)
     platform::ResetWindowManager();
 }
 
-void BM_LoadLargest8Bit(benchmark::State& state) { Load(state, false); }
-void BM_LoadLargestUtf16(benchmark::State& state) { Load(state, true); }
-void BM_SaveLargest8Bit(benchmark::State& state) { Save(state, false); }
-void BM_SaveLargestUtf16(benchmark::State& state) { Save(state, true); }
+void BM_LoadLargest8Bit(benchmark::State& state)
+{
+    Load(state, false);
+}
+void BM_LoadLargestUtf16(benchmark::State& state)
+{
+    Load(state, true);
+}
+void BM_SaveLargest8Bit(benchmark::State& state)
+{
+    Save(state, false);
+}
+void BM_SaveLargestUtf16(benchmark::State& state)
+{
+    Save(state, true);
+}
 
 BENCHMARK(BM_LoadLargest8Bit);
 BENCHMARK(BM_LoadLargestUtf16);

@@ -5,9 +5,8 @@ OPENFILENAMEW ofnShared;
 WCHAR szInitialDir[MAX_PATH];
 
 // Label and pattern pairs, the list ended by an empty string.
-static const WCHAR szFilter[] = TEXT("All Files (*.*)\0*.*\0")
-                                TEXT("Text Files (*.TXT)\0*.txt\0")
-                                TEXT("ASCII Files (*.ASC)\0*.asc\0");
+static const WCHAR szFilter[] = TEXT("All Files (*.*)\0*.*\0") TEXT("Text Files (*.TXT)\0*.txt\0")
+    TEXT("ASCII Files (*.ASC)\0*.asc\0");
 
 // The record's size on the handheld platform, where its pointers are 32 bits wide.
 #define OFN_RECORD_SIZE 76

@@ -40,8 +40,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
     wc.lpszClassName = szAppName;
     RegisterClassW(&wc);
 
-    hwnd = CreateWindowExW(0, szAppName, NULL, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, NULL, NULL, hInstance, lpCmdLine);
+    hwnd = CreateWindowExW(0, szAppName, NULL, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           NULL, NULL, hInstance, lpCmdLine);
     ShowWindow(hwnd, nCmdShow);
     UpdateWindow(hwnd);
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 namespace peers {
-Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
-                   const std::string& sourceDir, const std::vector<std::string>& env)
+Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary, const std::string& sourceDir,
+                   const std::vector<std::string>& env)
 {
     Lineup lineup;
 
@@ -16,7 +16,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
         tavro.command = {tavroBinary};
         // File menu (Alt+F) and its Exit item, typed ahead as mg's C-x C-c is: the menu
         // takes the x as soon as it opens. The unsaved-changes box is answered No.
-        tavro.quit = {{"", "\x1b" "fx"}};
+        tavro.quit = {{"", "\033fx"}};
         tavro.prompts = {{"Save current changes", "n"}};
         std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
         tavro.version = commit.empty() ? std::string("commit unknown") : "commit " + commit;
@@ -29,6 +29,8 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
         Editor editor;
         std::string versionCommand;
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     std::vector<Known> known = {
         {{"nano", Role::Peer, {"nano"}, "", "", "", {{"", "\x18"}}, {{"Save modified buffer", "n"}},
           {}, ""},
@@ -68,6 +70,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
         {{"head", Role::StartupBaseline, {"head"}, "", "", "", {}, {}, {}, ""},
          "head --version | head -1"},
     };
+    // clang-format on
     for (auto& k : known) {
         if (!OnPath(k.editor.command[0], env)) {
             lineup.missing.push_back(k.editor.name + ": not installed");
@@ -79,8 +82,16 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
         lineup.editors.push_back(k.editor);
     }
     if (::access(echoLoopBinary.c_str(), X_OK) == 0) {
-        lineup.editors.push_back({"echo loop", Role::TypingBaseline, {echoLoopBinary}, "", "", "",
-                                  {{"", "\x11"}}, {}, {}, "the comparison's own (bench/peers/baseline)"});
+        lineup.editors.push_back({"echo loop",
+                                  Role::TypingBaseline,
+                                  {echoLoopBinary},
+                                  "",
+                                  "",
+                                  "",
+                                  {{"", "\x11"}},
+                                  {},
+                                  {},
+                                  "the comparison's own (bench/peers/baseline)"});
     } else {
         lineup.missing.push_back("echo loop: no program at " + echoLoopBinary);
     }

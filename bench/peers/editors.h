@@ -28,7 +28,10 @@ struct QuitStep {
 // (start-up only), the echo loop what a typed key's round trip costs a program that does
 // nothing else (typing only).
 enum class Role { Subject, Peer, StartupBaseline, TypingBaseline };
-inline bool IsBaseline(Role r) { return r == Role::StartupBaseline || r == Role::TypingBaseline; }
+inline bool IsBaseline(Role r)
+{
+    return r == Role::StartupBaseline || r == Role::TypingBaseline;
+}
 
 struct Editor {
     std::string name;
@@ -56,7 +59,7 @@ struct Lineup {
     std::vector<Editor> editors;
     std::vector<std::string> missing;
 };
-Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary,
-                   const std::string& sourceDir, const std::vector<std::string>& env);
+Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBinary, const std::string& sourceDir,
+                   const std::vector<std::string>& env);
 
 }  // namespace peers

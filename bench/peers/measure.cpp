@@ -35,15 +35,24 @@ struct Limits {
     Clock::duration exit;    // for quitting
 };
 
-Limits NativeLimits(const Settings& s) { return {10s, s.quiet, s.settle, 2s, 5s}; }
-Limits ValgrindLimits() { return {120s, 1s, 50ms, 30s, 60s}; }
+Limits NativeLimits(const Settings& s)
+{
+    return {10s, s.quiet, s.settle, 2s, 5s};
+}
+Limits ValgrindLimits()
+{
+    return {120s, 1s, 50ms, 30s, 60s};
+}
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Starts the editor on the run's copy of the file (behind prefix, a program such as
 // valgrind, when given); throws when no pseudo-terminal can be had.
-void Start(PtyTerminal& screen, const std::vector<std::string>& prefix, const Editor& editor,
-           const TestFile& file, const RunFolder& folder)
+void Start(PtyTerminal& screen, const std::vector<std::string>& prefix, const Editor& editor, const TestFile& file,
+           const RunFolder& folder)
 {
     std::vector<std::string> argv = prefix;
     argv.insert(argv.end(), editor.command.begin(), editor.command.end());
@@ -88,14 +97,18 @@ bool AnyVisible(const PtyTerminal& screen)
     return false;
 }
 
-std::uint64_t BytesOut(const PtyTerminal& screen) { return screen.output().size(); }
+std::uint64_t BytesOut(const PtyTerminal& screen)
+{
+    return screen.output().size();
+}
 
-std::optional<Clock::time_point> WaitShown(PtyTerminal& screen, const TestFile& file,
-                                           Clock::duration timeout)
+std::optional<Clock::time_point> WaitShown(PtyTerminal& screen, const TestFile& file, Clock::duration timeout)
 {
     if (file.needle.empty())
-        return WaitUntil(screen, [&] { return AnyVisible(screen); }, timeout);
-    return WaitUntil(screen, [&] { return screen.contains(file.needle); }, timeout);
+        return WaitUntil(
+            screen, [&] { return AnyVisible(screen); }, timeout);
+    return WaitUntil(
+        screen, [&] { return screen.contains(file.needle); }, timeout);
 }
 
 long PeakResidentKiB(pid_t pid)
@@ -131,16 +144,16 @@ struct QuitKeysSent {
 };
 
 // Sends the editor's quit keys, step by step; kills it when a step's text never shows.
-bool SendQuitKeys(PtyTerminal& screen, const Editor& editor, const Limits& limits,
-                  QuitKeysSent& sent, std::string& error)
+bool SendQuitKeys(PtyTerminal& screen, const Editor& editor, const Limits& limits, QuitKeysSent& sent,
+                  std::string& error)
 {
     Clock::time_point previous;
     for (size_t i = 0; i < editor.quit.size(); ++i) {
         const QuitStep& step = editor.quit[i];
         if (i > 0)
             screen.waitQuiet(150ms, limits.exit);
-        if (!step.waitFor.empty() &&
-            !WaitUntil(screen, [&] { return screen.contains(step.waitFor); }, limits.exit)) {
+        if (!step.waitFor.empty() && !WaitUntil(
+                                         screen, [&] { return screen.contains(step.waitFor); }, limits.exit)) {
             error = "quitting: \"" + step.waitFor + "\" never showed";
             screen.kill();
             return false;
@@ -158,8 +171,7 @@ bool SendQuitKeys(PtyTerminal& screen, const Editor& editor, const Limits& limit
 
 // Waits until the editor has gone, answering its questions with "do not save"; kills it if
 // it will not go.
-bool AnswerUntilGone(PtyTerminal& screen, const Editor& editor, const Limits& limits,
-                     std::string& error)
+bool AnswerUntilGone(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::string& error)
 {
     std::vector<bool> answered(editor.prompts.size(), false);
     auto deadline = Clock::now() + limits.exit;
@@ -171,17 +183,20 @@ bool AnswerUntilGone(PtyTerminal& screen, const Editor& editor, const Limits& li
             return false;
         }
         std::optional<size_t> asked;
-        WaitUntil(screen, [&] {
-            if (!screen.running())
-                return true;
-            for (size_t i = 0; i < editor.prompts.size(); ++i) {
-                if (!answered[i] && screen.contains(editor.prompts[i].text)) {
-                    asked = i;
+        WaitUntil(
+            screen,
+            [&] {
+                if (!screen.running())
                     return true;
+                for (size_t i = 0; i < editor.prompts.size(); ++i) {
+                    if (!answered[i] && screen.contains(editor.prompts[i].text)) {
+                        asked = i;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, std::min<Clock::duration>(left, 20ms));
+                return false;
+            },
+            std::min<Clock::duration>(left, 20ms));
         if (asked) {
             answered[*asked] = true;
             screen.send(editor.prompts[*asked].reply);
@@ -194,8 +209,7 @@ bool AnswerUntilGone(PtyTerminal& screen, const Editor& editor, const Limits& li
 bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::string& error)
 {
     QuitKeysSent sent;
-    return SendQuitKeys(screen, editor, limits, sent, error) &&
-           AnswerUntilGone(screen, editor, limits, error);
+    return SendQuitKeys(screen, editor, limits, sent, error) && AnswerUntilGone(screen, editor, limits, error);
 }
 
 // Quits an unmodified file by the editor's keys alone and times it: from the quit keys until
@@ -203,8 +217,7 @@ bool Quit(PtyTerminal& screen, const Editor& editor, const Limits& limits, std::
 // on a pidfd, which wakes within microseconds, while this one keeps reading the output (an
 // editor restoring the screen must not block on a full terminal). `quitMs` stays -1, with
 // `quitError` set, when the editor did not go by its keys alone; it is then quit as usual.
-bool TimedQuit(PtyTerminal& screen, const Editor& editor, const Limits& limits,
-               StartupSample& sample)
+bool TimedQuit(PtyTerminal& screen, const Editor& editor, const Limits& limits, StartupSample& sample)
 {
     int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, screen.pid(), 0));
     if (pidfd < 0) {
@@ -215,8 +228,7 @@ bool TimedQuit(PtyTerminal& screen, const Editor& editor, const Limits& limits,
     // Every way out below ends the process (it quits or is killed), so the wait ends.
     std::thread watcher([&] {
         pollfd fd{pidfd, POLLIN, 0};
-        while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {
-        }
+        while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {}
         gone = Clock::now();
     });
     QuitKeysSent sent;
@@ -236,7 +248,10 @@ bool TimedQuit(PtyTerminal& screen, const Editor& editor, const Limits& limits,
 
 // The key typed as the i-th: consecutive keys always differ, so an echo is never mistaken
 // for the one before.
-char KeyAt(int i) { return static_cast<char>('a' + i % 26); }
+char KeyAt(int i)
+{
+    return static_cast<char>('a' + i % 26);
+}
 
 bool StepBack(const PtyTerminal& screen, VTermPos& p)
 {
@@ -281,9 +296,8 @@ struct TypedBytes {
 // Types the keys one by one, each after the echo of the one before and a short silence,
 // between the editor's keys that begin and end typing. Optionally reports each key's round
 // trip, and the output counted from the first key.
-bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings,
-              const Limits& limits, std::vector<double>* roundTrips, TypedBytes* bytes,
-              std::string& error)
+bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& settings, const Limits& limits,
+              std::vector<double>* roundTrips, TypedBytes* bytes, std::string& error)
 {
     if (!editor.beginTyping.empty()) {
         screen.send(editor.beginTyping);
@@ -294,8 +308,8 @@ bool TypeKeys(PtyTerminal& screen, const Editor& editor, const Settings& setting
         std::uint64_t before = BytesOut(screen);
         auto sent = Clock::now();
         screen.send(std::string(1, KeyAt(i)));
-        auto echoed = WaitUntil(screen, 
-            [&] { return BytesOut(screen) != before && EchoShown(screen, editor, i); }, limits.echo);
+        auto echoed = WaitUntil(
+            screen, [&] { return BytesOut(screen) != before && EchoShown(screen, editor, i); }, limits.echo);
         if (!echoed) {
             error = "no echo for key " + std::to_string(i + 1) + " ('" + KeyAt(i) + "')";
             return false;
@@ -392,9 +406,8 @@ TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Set
     return sample;
 }
 
-InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file,
-                                      Scenario scenario, const Settings& settings,
-                                      const std::string& profile)
+InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file, Scenario scenario,
+                                      const Settings& settings, const std::string& profile)
 {
     InstructionSample sample;
     Limits limits = ValgrindLimits();
@@ -402,8 +415,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
     std::string log = folder.Path() + "/valgrind.log";
     std::vector<std::string> prefix = {settings.valgrind, "--log-file=" + log};
     if (profile.empty()) {
-        prefix.insert(prefix.end(), {"--tool=cachegrind", "--cache-sim=no",
-                                     "--cachegrind-out-file=/dev/null"});
+        prefix.insert(prefix.end(), {"--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=/dev/null"});
     } else {
         prefix.insert(prefix.end(), {"--tool=callgrind", "--callgrind-out-file=" + profile});
     }
@@ -415,8 +427,7 @@ InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file
             return sample;
         }
         screen.waitQuiet(limits.quiet, limits.show);
-        if (scenario == Scenario::Type &&
-            !TypeKeys(screen, editor, settings, limits, nullptr, nullptr, sample.error))
+        if (scenario == Scenario::Type && !TypeKeys(screen, editor, settings, limits, nullptr, nullptr, sample.error))
             return sample;
         if (scenario == Scenario::Idle)
             screen.waitFor([] { return false; }, settings.idle);  // reads what it draws meanwhile
@@ -440,8 +451,8 @@ int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
     PtyTerminal screen;
     Start(screen, {}, editor, file, folder);
     auto dump = [&](const std::string& what) {
-        std::cout << "---- " << what << " (" << BytesOut(screen) << " bytes so far, cursor "
-                  << screen.cursor().row << "," << screen.cursor().col << ")\n";
+        std::cout << "---- " << what << " (" << BytesOut(screen) << " bytes so far, cursor " << screen.cursor().row
+                  << "," << screen.cursor().col << ")\n";
         for (int row = 0; row < screen.rows(); ++row)
             std::cout << '|' << screen.row(row) << "|\n";
     };
@@ -454,19 +465,21 @@ int Probe(const Editor& editor, const TestFile& file, const Settings& settings)
     std::uint64_t before = BytesOut(screen);
     bool typed = TypeKeys(screen, editor, settings, limits, nullptr, nullptr, error);
     screen.waitQuiet(limits.quiet, 5s);
-    dump(typed ? "typed " + std::to_string(settings.keys) + " keys, " +
-                     std::to_string(BytesOut(screen) - before) + " bytes"
+    dump(typed ? "typed " + std::to_string(settings.keys) + " keys, " + std::to_string(BytesOut(screen) - before) +
+                     " bytes"
                : "typing failed: " + error);
     for (const auto& step : editor.quit) {
         screen.waitQuiet(150ms, 5s);
         if (!step.waitFor.empty())
-            WaitUntil(screen, [&] { return screen.contains(step.waitFor); }, 5s);
+            WaitUntil(
+                screen, [&] { return screen.contains(step.waitFor); }, 5s);
         screen.send(step.keys);
         screen.waitQuiet(limits.quiet, 5s);
         dump("after quit keys");
     }
     for (const auto& prompt : editor.prompts) {
-        if (WaitUntil(screen, [&] { return screen.contains(prompt.text); }, 2s)) {
+        if (WaitUntil(
+                screen, [&] { return screen.contains(prompt.text); }, 2s)) {
             screen.send(prompt.reply);
             screen.waitQuiet(limits.quiet, 5s);
             dump("answered \"" + prompt.text + "\"");

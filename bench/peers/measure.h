@@ -30,12 +30,12 @@ struct Settings {
 struct StartupSample {
     bool ok = false;
     std::string error;
-    double firstMs = 0;    // launch until the first line (or, for an empty file, anything) shows
-    double quietMs = 0;    // launch until the last output byte before the screen fell quiet
-    double cpuMs = -1;     // processor time of all its threads once the screen was quiet (a
-                           // program that ended by then: when the file showed); -1 if gone
-    long hwmKiB = -1;      // peak resident memory just before quitting; -1 if not known
-    double quitMs = -1;    // quit keys until the process was gone; -1 if it did not go by them
+    double firstMs = 0;     // launch until the first line (or, for an empty file, anything) shows
+    double quietMs = 0;     // launch until the last output byte before the screen fell quiet
+    double cpuMs = -1;      // processor time of all its threads once the screen was quiet (a
+                            // program that ended by then: when the file showed); -1 if gone
+    long hwmKiB = -1;       // peak resident memory just before quitting; -1 if not known
+    double quitMs = -1;     // quit keys until the process was gone; -1 if it did not go by them
     std::string quitError;  // why it did not, when it did not
     std::vector<std::string> queries;
 };
@@ -51,9 +51,9 @@ struct TypingSample {
     bool ok = false;
     std::string error;
     std::vector<double> roundTripMs;  // one per key: sent until its echo is on screen
-    double bytesPerKey = 0;       // from the first key until quiet after the last, over the keys
-    double bytesPerFirstKey = 0;  // from the first key until key FirstKeys() has echoed and
-                                  // settled (when the next is sent), over FirstKeys()
+    double bytesPerKey = 0;           // from the first key until quiet after the last, over the keys
+    double bytesPerFirstKey = 0;      // from the first key until key FirstKeys() has echoed and
+                                      // settled (when the next is sent), over FirstKeys()
 };
 TypingSample MeasureTyping(const Editor& editor, const TestFile& file, const Settings& settings);
 
@@ -64,9 +64,8 @@ struct InstructionSample {
     std::uint64_t instructions = 0;  // cachegrind's I refs for the whole run
 };
 // With `profile` set, runs callgrind instead and leaves its profile there.
-InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file,
-                                      Scenario scenario, const Settings& settings,
-                                      const std::string& profile = {});
+InstructionSample MeasureInstructions(const Editor& editor, const TestFile& file, Scenario scenario,
+                                      const Settings& settings, const std::string& profile = {});
 
 // A person's view of a session, for checking an editor's keys by hand: open, type
 // settings.keys letters, quit, printing the screen after each step.

@@ -44,12 +44,10 @@ std::vector<std::string> TerminalEnvironment()
     return env;
 }
 
-template <typename T>
-std::vector<T> Rotated(std::vector<T> items, size_t by)
+template <typename T> std::vector<T> Rotated(std::vector<T> items, size_t by)
 {
     if (!items.empty())
-        std::rotate(items.begin(), items.begin() + static_cast<long>(by % items.size()),
-                    items.end());
+        std::rotate(items.begin(), items.begin() + static_cast<long>(by % items.size()), items.end());
     return items;
 }
 
@@ -96,15 +94,17 @@ bool Active(const ReportInput& input, const Editor& e)
     return input.results.at(e.name).dropped.empty();
 }
 
-void Progress(const std::string& line) { std::cerr << line << std::endl; }
+void Progress(const std::string& line)
+{
+    std::cerr << line << std::endl;
+}
 
 void MeasureStartups(ReportInput& input)
 {
     for (int round = 0; round <= input.runs; ++round) {
         bool warmUp = round == 0;
         Progress(warmUp ? "start-up: warm-up round"
-                        : "start-up: round " + std::to_string(round) + " of " +
-                              std::to_string(input.runs));
+                        : "start-up: round " + std::to_string(round) + " of " + std::to_string(input.runs));
         for (size_t f = 0; f < input.files.size(); ++f) {
             for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
                 // head scrolls the single line off the screen and shows nothing for an empty
@@ -139,8 +139,7 @@ void MeasureTypings(ReportInput& input)
     for (int round = 0; round <= input.runs; ++round) {
         bool warmUp = round == 0;
         Progress(warmUp ? "typing: warm-up round"
-                        : "typing: round " + std::to_string(round) + " of " +
-                              std::to_string(input.runs));
+                        : "typing: round " + std::to_string(round) + " of " + std::to_string(input.runs));
         for (const auto& editor : Rotated(input.editors, static_cast<size_t>(round))) {
             if (!Active(input, editor) || editor.role == Role::StartupBaseline)
                 continue;
@@ -167,8 +166,7 @@ void MeasureInstructionCounts(ReportInput& input)
     const Job jobs[] = {
         {Count::OpenQuit, Scenario::OpenQuit, input.files[0], "open + quit"},
         {Count::Idle, Scenario::Idle, input.files[0], "idle"},
-        {Count::OpenQuitTypingFile, Scenario::OpenQuit, input.typingFile,
-         "open + quit, typing file"},
+        {Count::OpenQuitTypingFile, Scenario::OpenQuit, input.typingFile, "open + quit, typing file"},
         {Count::Type, Scenario::Type, input.typingFile, "type"},
     };
     for (const auto& editor : input.editors) {
@@ -176,16 +174,14 @@ void MeasureInstructionCounts(ReportInput& input)
             continue;
         EditorResults& r = input.results[editor.name];
         Progress("instructions: " + editor.name);
-        InstructionSample warm =
-            MeasureInstructions(editor, input.files[0], Scenario::OpenQuit, input.settings);
+        InstructionSample warm = MeasureInstructions(editor, input.files[0], Scenario::OpenQuit, input.settings);
         if (!warm.ok) {
             r.failures.push_back("instructions, warm-up: " + warm.error);
             continue;
         }
         r.warmUpOpenQuit = warm.instructions;
         for (const auto& job : jobs) {
-            InstructionSample s =
-                MeasureInstructions(editor, job.file, job.scenario, input.settings);
+            InstructionSample s = MeasureInstructions(editor, job.file, job.scenario, input.settings);
             if (!s.ok)
                 r.failures.push_back(std::string("instructions, ") + job.name + ": " + s.error);
             Progress(std::string("  ") + job.name + ": " + std::to_string(s.instructions));
@@ -198,16 +194,13 @@ void MeasureInstructionCounts(ReportInput& input)
 // with callgrind_annotate.
 int Profile(const Editor& editor, const ReportInput& input)
 {
-    const std::pair<Scenario, const char*> scenarios[] = {{Scenario::OpenQuit, "open"},
-                                                          {Scenario::Type, "type"}};
+    const std::pair<Scenario, const char*> scenarios[] = {{Scenario::OpenQuit, "open"}, {Scenario::Type, "type"}};
     int status = 0;
     for (const auto& [scenario, name] : scenarios) {
         std::string out = fs::absolute("callgrind." + editor.name + "." + name + ".out");
-        InstructionSample s =
-            MeasureInstructions(editor, input.typingFile, scenario, input.settings, out);
+        InstructionSample s = MeasureInstructions(editor, input.typingFile, scenario, input.settings, out);
         if (s.ok) {
-            std::cerr << name << ": " << s.instructions << " instructions, profile in " << out
-                      << '\n';
+            std::cerr << name << ": " << s.instructions << " instructions, profile in " << out << '\n';
         } else {
             std::cerr << name << ": failed: " << s.error << '\n';
             status = 1;
@@ -245,8 +238,8 @@ int main(int argc, char** argv)
     input.timings = options.timings;
     input.files = {FileOfLines(), FileOfOneLine(), EmptyFile()};
     input.typingFile = FileForTyping(input.files[0]);
-    std::cerr << "files: " << input.files[0].bytes.size() << ", " << input.files[1].bytes.size()
-              << " and, for typing, " << input.typingFile.bytes.size() << " bytes\n";
+    std::cerr << "files: " << input.files[0].bytes.size() << ", " << input.files[1].bytes.size() << " and, for typing, "
+              << input.typingFile.bytes.size() << " bytes\n";
 
     Lineup lineup = FindEditors(options.tavro, ECHO_LOOP_BINARY, TAVRO_SOURCE_DIR, input.settings.env);
     for (const auto& e : lineup.editors) {

@@ -31,8 +31,8 @@ RowKind KindOf(Role role)
 
 // `spread` false prints the median alone (for figures measured once).
 // `versus` names a peer for a further ratio row (the start-up target is also set against nano).
-void Table(std::ostream& out, const ReportInput& input, const std::vector<Figure>& figures,
-           bool withBaseline, bool spread = true, const std::string& versus = {})
+void Table(std::ostream& out, const ReportInput& input, const std::vector<Figure>& figures, bool withBaseline,
+           bool spread = true, const std::string& versus = {})
 {
     std::vector<Column> columns;
     for (const auto& f : figures)
@@ -56,8 +56,7 @@ void Table(std::ostream& out, const ReportInput& input, const std::vector<Figure
     WriteTable(out, columns, rows, {spread, versus});
 }
 
-std::vector<double> StartupValues(const EditorResults& r, size_t file,
-                                  double StartupSample::*field)
+std::vector<double> StartupValues(const EditorResults& r, size_t file, double StartupSample::*field)
 {
     std::vector<double> values;
     if (file < r.startup.size()) {
@@ -82,8 +81,8 @@ std::vector<double> MemoryValues(const EditorResults& r, size_t file)
 }
 
 // `figure` minus `base`, over `per` (a single count when base is not given).
-std::vector<double> InstructionValue(const EditorResults& r, Count figure,
-                                     std::optional<Count> base = std::nullopt, int per = 1)
+std::vector<double> InstructionValue(const EditorResults& r, Count figure, std::optional<Count> base = std::nullopt,
+                                     int per = 1)
 {
     auto get = [&](Count c) -> std::optional<double> {
         auto found = r.instructions.find(c);
@@ -124,10 +123,9 @@ void Header(std::ostream& out, const ReportInput& input)
 {
     out << "# Tavro beside other editors\n\n";
     out << "Measured " << UtcNow() << " by `bench/peers/run` in " << Fixed(input.seconds / 60, 1)
-        << " minutes. Machine: " << MachineLine() << "; load average " << input.loadBefore
-        << " at the start, " << input.loadAfter << " at the end"
-        << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "")
-        << ".\n\n";
+        << " minutes. Machine: " << MachineLine() << "; load average " << input.loadBefore << " at the start, "
+        << input.loadAfter << " at the end"
+        << (input.raisedPriority ? "; the comparison and the editors ran at nice -10" : "") << ".\n\n";
     WriteVersions(out, input.editors, input.missing, input.results);
     out << '\n';
 
@@ -160,20 +158,9 @@ void StartupSections(std::ostream& out, const ReportInput& input)
                "has ended by then, when the file showed). Milliseconds.\n\n";
         Table(out, input,
               {{empty ? "first paint" : "first line",
-                [f](const EditorResults& r) {
-                    return StartupValues(r, f, &StartupSample::firstMs);
-                },
-                Ms},
-               {"quiet",
-                [f](const EditorResults& r) {
-                    return StartupValues(r, f, &StartupSample::quietMs);
-                },
-                Ms},
-               {"processor",
-                [f](const EditorResults& r) {
-                    return StartupValues(r, f, &StartupSample::cpuMs);
-                },
-                Ms}},
+                [f](const EditorResults& r) { return StartupValues(r, f, &StartupSample::firstMs); }, Ms},
+               {"quiet", [f](const EditorResults& r) { return StartupValues(r, f, &StartupSample::quietMs); }, Ms},
+               {"processor", [f](const EditorResults& r) { return StartupValues(r, f, &StartupSample::cpuMs); }, Ms}},
               f == 0, true, "nano");
         out << '\n';
     }
@@ -187,9 +174,8 @@ void MemorySection(std::ostream& out, const ReportInput& input)
     for (size_t f = 0; f < input.files.size(); ++f) {
         if (f == 1)
             continue;  // the single line adds nothing the file of lines does not show
-        memory.push_back({input.files[f].title,
-                          [f](const EditorResults& r) { return MemoryValues(r, f); }, MiB,
-                          f == 0});
+        memory.push_back(
+            {input.files[f].title, [f](const EditorResults& r) { return MemoryValues(r, f); }, MiB, f == 0});
     }
     Table(out, input, memory, false);
     out << '\n';
@@ -205,10 +191,7 @@ void QuitSection(std::ostream& out, const ReportInput& input)
     std::vector<Figure> quit;
     for (size_t f = 0; f < input.files.size(); ++f) {
         quit.push_back({input.files[f].title,
-                        [f](const EditorResults& r) {
-                            return StartupValues(r, f, &StartupSample::quitMs);
-                        },
-                        Ms});
+                        [f](const EditorResults& r) { return StartupValues(r, f, &StartupSample::quitMs); }, Ms});
     }
     Table(out, input, quit, false);
     out << '\n';
@@ -219,16 +202,18 @@ void TypingSection(std::ostream& out, const ReportInput& input)
     int keys = input.settings.keys;
     int first = FirstKeys(input.settings);
     std::string firstRange = "keys 1–" + std::to_string(first);
-    out << "## Typing\n\n" << keys
-        << " letters typed at the start of the first line of the " << input.typingFile.title
+    out << "## Typing\n\n"
+        << keys << " letters typed at the start of the first line of the " << input.typingFile.title
         << "; vim gets `i` first (and Esc after). One at a time: each is sent when the echo of "
            "the one before is on the modelled screen and the output has paused for "
         << input.settings.settle.count()
         << " ms. Round trip: from sending a key until its echo is on screen (median and 90th "
            "percentile within a run, then median and min–max over the runs, ms). Bytes per "
-           "key, all " << keys << ": the output to the terminal from the first key until the "
-           "screen is quiet after the last, divided by " << keys << ". Bytes per key, "
-        << firstRange << ": the output from the first key until key " << first
+           "key, all "
+        << keys
+        << ": the output to the terminal from the first key until the "
+           "screen is quiet after the last, divided by "
+        << keys << ". Bytes per key, " << firstRange << ": the output from the first key until key " << first
         << " has echoed and the output has paused after it";
     if (first < keys)
         out << " (when key " << first + 1 << " is sent)";
@@ -256,8 +241,7 @@ void TypingSection(std::ostream& out, const ReportInput& input)
     Table(out, input,
           {{"round trip", roundTrips(50), Ms},
            {"p90", roundTrips(90), Ms},
-           {"bytes per key, all " + std::to_string(keys), perRun(&TypingSample::bytesPerKey),
-            Bytes},
+           {"bytes per key, all " + std::to_string(keys), perRun(&TypingSample::bytesPerKey), Bytes},
            {"bytes per key, " + firstRange, perRun(&TypingSample::bytesPerFirstKey), Bytes}},
           true);
     out << '\n';
@@ -267,8 +251,8 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
 {
     int keys = input.settings.keys;
     out << "## Instructions\n\nInstructions executed (`valgrind --tool=cachegrind "
-           "--cache-sim=no`, I refs). Open + quit: open the " << input.files[0].title
-        << ", wait until the screen is quiet, quit. Per typed key: (open the "
+           "--cache-sim=no`, I refs). Open + quit: open the "
+        << input.files[0].title << ", wait until the screen is quiet, quit. Per typed key: (open the "
         << input.typingFile.title << ", type " << keys
         << " letters as above, quit without saving) minus (open it and quit), over " << keys
         << ". Idle: (open the file of lines, stay idle " << input.settings.idle.count()
@@ -280,23 +264,16 @@ void InstructionSection(std::ostream& out, const ReportInput& input)
            "figure of zero or less is never taken as the best peer's. micro runs with "
            "GODEBUG=cpu.rdtscp=off here: valgrind offers, but cannot run, the RDTSCP "
            "instruction on this machine.\n\n";
-    Table(out, input,
-          {{"open + quit",
-            [](const EditorResults& r) { return InstructionValue(r, Count::OpenQuit); },
-            Millions},
-           {"per typed key",
-            [keys](const EditorResults& r) {
-                return InstructionValue(r, Count::Type, Count::OpenQuitTypingFile, keys);
-            },
-            Grouped},
-           {"idle " + std::to_string(input.settings.idle.count()) + " s",
-            [](const EditorResults& r) {
-                return InstructionValue(r, Count::Idle, Count::OpenQuit);
-            },
-            Grouped, false},
-           {"spread of open + quit",
-            [](const EditorResults& r) { return OpenQuitSpread(r); }, Grouped, false}},
-          false, false);
+    Table(
+        out, input,
+        {{"open + quit", [](const EditorResults& r) { return InstructionValue(r, Count::OpenQuit); }, Millions},
+         {"per typed key",
+          [keys](const EditorResults& r) { return InstructionValue(r, Count::Type, Count::OpenQuitTypingFile, keys); },
+          Grouped},
+         {"idle " + std::to_string(input.settings.idle.count()) + " s",
+          [](const EditorResults& r) { return InstructionValue(r, Count::Idle, Count::OpenQuit); }, Grouped, false},
+         {"spread of open + quit", [](const EditorResults& r) { return OpenQuitSpread(r); }, Grouped, false}},
+        false, false);
     out << '\n';
 }
 

@@ -51,11 +51,11 @@ struct FileDialogSession {
     std::vector<FileFilter> filters;  // never empty: an implicit "all files" when none given
     bool callerFilters = false;       // whether filters came from lpstrFilter
     size_t filter = 0;
-    std::u16string folder;            // absolute, resolved
-    std::vector<FolderEntry> shown;   // the list's items in order, "../" first below the root
+    std::u16string folder;           // absolute, resolved
+    std::vector<FolderEntry> shown;  // the list's items in order, "../" first below the root
     bool readable = true;
     std::u16string initialName;
-    std::u16string result;            // the confirmed absolute path
+    std::u16string result;  // the confirmed absolute path
 };
 
 FileDialogSession* SessionOf(HWND dialog)
@@ -213,8 +213,7 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
     const OPENFILENAMEW& ofn = *s.ofn;
     if (path.size() + 1 > ofn.nMaxFile) {
         Ask(dialog, s,
-            {u"This path is too long: at most " + Number(ofn.nMaxFile > 0 ? ofn.nMaxFile - 1 : 0) +
-                 u" characters fit.",
+            {u"This path is too long: at most " + Number(ofn.nMaxFile > 0 ? ofn.nMaxFile - 1 : 0) + u" characters fit.",
              path},
             MB_OK | MB_ICONEXCLAMATION);
         ReturnToName(dialog);
@@ -226,9 +225,8 @@ void ConfirmTyped(HWND dialog, FileDialogSession& s, std::u16string_view typed)
             ReturnToName(dialog);
             return;
         }
-        if ((ofn.Flags & OFN_CREATEPROMPT) &&
-            Ask(dialog, s, {path, u"This file does not exist.", u"Create the file?"}, MB_YESNO | MB_ICONQUESTION) !=
-                IDYES) {
+        if ((ofn.Flags & OFN_CREATEPROMPT) && Ask(dialog, s, {path, u"This file does not exist.", u"Create the file?"},
+                                                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
             ReturnToName(dialog);
             return;
         }
@@ -328,9 +326,15 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: OnOk(dialog, *s); return TRUE;
-        case IDCANCEL: EndDialog(dialog, FALSE); return TRUE;
-        case kListId: OnListCommand(dialog, *s, HIWORD(wParam)); return TRUE;
+        case IDOK:
+            OnOk(dialog, *s);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, FALSE);
+            return TRUE;
+        case kListId:
+            OnListCommand(dialog, *s, HIWORD(wParam));
+            return TRUE;
         case kTypeId:
             if (HIWORD(wParam) == CBN_SELCHANGE) {
                 LRESULT chosen = SendDlgItemMessageW(dialog, kTypeId, CB_GETCURSEL, 0, 0);
@@ -342,7 +346,8 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 }
             }
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
         }
     case WMP_DISPLAYCHANGE:
         Layout(dialog, *s);
@@ -403,7 +408,9 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, DialogKind kind)
     FileDialogSession s;
     s.ofn = ofn;
     s.kind = kind;
-    s.title = (ofn->lpstrTitle && ofn->lpstrTitle[0]) ? ofn->lpstrTitle : kind == DialogKind::Open ? u"Open" : u"Save As";
+    s.title = (ofn->lpstrTitle && ofn->lpstrTitle[0]) ? ofn->lpstrTitle
+              : kind == DialogKind::Open              ? u"Open"
+                                                      : u"Save As";
     s.filters = ParseFilterList(ofn->lpstrFilter);
     s.callerFilters = !s.filters.empty();
     if (s.filters.empty())
@@ -435,6 +442,12 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, DialogKind kind)
 }  // namespace
 }  // namespace platform
 
-BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) { return platform::RunFileDialog(ofn, platform::DialogKind::Open); }
+BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn)
+{
+    return platform::RunFileDialog(ofn, platform::DialogKind::Open);
+}
 
-BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn) { return platform::RunFileDialog(ofn, platform::DialogKind::Save); }
+BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn)
+{
+    return platform::RunFileDialog(ofn, platform::DialogKind::Save);
+}

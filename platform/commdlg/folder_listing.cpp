@@ -15,7 +15,10 @@
 namespace platform {
 namespace {
 
-char32_t Fold(char32_t cp) { return char32_t(utf8proc_tolower(utf8proc_int32_t(cp))); }
+char32_t Fold(char32_t cp)
+{
+    return char32_t(utf8proc_tolower(utf8proc_int32_t(cp)));
+}
 
 std::u32string FoldedCodePoints(std::u16string_view s)
 {

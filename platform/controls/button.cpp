@@ -22,7 +22,10 @@ public:
     bool pressed = false;   // ... and the pointer is still on us
 };
 
-bool IsDefaultStyle(const Window& w) { return (w.style & 0x0F) == BS_DEFPUSHBUTTON; }
+bool IsDefaultStyle(const Window& w)
+{
+    return (w.style & 0x0F) == BS_DEFPUSHBUTTON;
+}
 
 // Enter presses the focused push button, or the default one when the focus is elsewhere;
 // the "< >" look follows that.
@@ -108,7 +111,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         Click(hwnd);
         return 0;
     case BM_SETSTYLE:
-        SetWindowLongPtrW(hwnd, GWL_STYLE, (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~LONG_PTR(0x0F)) | LONG_PTR(wParam & 0x0F));
+        SetWindowLongPtrW(hwnd, GWL_STYLE,
+                          (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~LONG_PTR(0x0F)) | LONG_PTR(wParam & 0x0F));
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -148,6 +152,9 @@ void PaintButton(HWND hwnd, Canvas& canvas)
 
 }  // namespace
 
-void RegisterButtonClass() { RegisterPlatformClass(u"button", ButtonProc, PaintButton); }
+void RegisterButtonClass()
+{
+    RegisterPlatformClass(u"button", ButtonProc, PaintButton);
+}
 
 }  // namespace platform

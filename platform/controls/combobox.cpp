@@ -54,14 +54,25 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
         switch (wParam) {
         case VK_UP:
-        case VK_LEFT: Choose(hwnd, *s, s->selected - 1, Wrap::No); break;
+        case VK_LEFT:
+            Choose(hwnd, *s, s->selected - 1, Wrap::No);
+            break;
         case VK_DOWN:
-        case VK_RIGHT: Choose(hwnd, *s, s->selected + 1, Wrap::No); break;
-        case VK_HOME: Choose(hwnd, *s, 0, Wrap::No); break;
-        case VK_END: Choose(hwnd, *s, int(s->items.size()) - 1, Wrap::No); break;
+        case VK_RIGHT:
+            Choose(hwnd, *s, s->selected + 1, Wrap::No);
+            break;
+        case VK_HOME:
+            Choose(hwnd, *s, 0, Wrap::No);
+            break;
+        case VK_END:
+            Choose(hwnd, *s, int(s->items.size()) - 1, Wrap::No);
+            break;
         case VK_SPACE:
-        case VK_F4: Choose(hwnd, *s, s->selected + 1, Wrap::Yes); break;
-        default: break;
+        case VK_F4:
+            Choose(hwnd, *s, s->selected + 1, Wrap::Yes);
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_LBUTTONDOWN:
@@ -128,6 +139,9 @@ void PaintComboBox(HWND hwnd, Canvas& canvas)
 
 }  // namespace
 
-void RegisterComboBoxClass() { RegisterPlatformClass(u"combobox", ComboBoxProc, PaintComboBox); }
+void RegisterComboBoxClass()
+{
+    RegisterPlatformClass(u"combobox", ComboBoxProc, PaintComboBox);
+}
 
 }  // namespace platform

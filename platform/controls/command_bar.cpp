@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 constexpr int kBarHeight = 1;
-constexpr int kCloseWidth = 3;   // "[×]"
+constexpr int kCloseWidth = 3;  // "[×]"
 
 // The bar's colours are the terminal's own, reversed, so the bar reads on any theme; the
 // active title is drawn the other way round.
@@ -34,7 +34,10 @@ public:
     int activeTitle = -1;
 };
 
-CommandBarState* BarState(HWND bar) { return GetWindowState<CommandBarState>(bar); }
+CommandBarState* BarState(HWND bar)
+{
+    return GetWindowState<CommandBarState>(bar);
+}
 
 RECT CloseRectClient(HWND bar)
 {
@@ -181,7 +184,10 @@ LRESULT CALLBACK CommandBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-void RegisterCommandBarClass() { RegisterPlatformClass(kCommandBarClassName, CommandBarProc, PaintCommandBar); }
+void RegisterCommandBarClass()
+{
+    RegisterPlatformClass(kCommandBarClassName, CommandBarProc, PaintCommandBar);
+}
 
 }  // namespace platform
 
@@ -224,7 +230,10 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD)
     return TRUE;
 }
 
-int CommandBar_Height(HWND bar) { return BarState(bar) ? kBarHeight : 0; }
+int CommandBar_Height(HWND bar)
+{
+    return BarState(bar) ? kBarHeight : 0;
+}
 
 HMENU CommandBar_GetMenu(HWND bar, WORD)
 {

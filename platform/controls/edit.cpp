@@ -288,6 +288,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void RegisterEditClass() { RegisterPlatformClass(u"edit", EditProc, PaintEdit, CS_DBLCLKS); }
+void RegisterEditClass()
+{
+    RegisterPlatformClass(u"edit", EditProc, PaintEdit, CS_DBLCLKS);
+}
 
 }  // namespace platform

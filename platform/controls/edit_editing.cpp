@@ -39,8 +39,8 @@ std::u16string_view EditControl::lineBreak() const
     return first.empty() ? std::u16string_view(u"\n") : first;
 }
 
-void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Grouping grouping,
-                               Undoable undoable, EditOutcome& out)
+void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Grouping grouping, Undoable undoable,
+                               EditOutcome& out)
 {
     UndoStep step;
     if (undoable == Undoable::Yes) {
@@ -73,8 +73,7 @@ void EditControl::replaceRange(size_t from, size_t to, std::u16string_view s, Gr
     ensureCaretVisible();
 }
 
-void EditControl::replaceSelection(std::u16string_view s, Grouping grouping, Undoable undoable,
-                                   EditOutcome& out)
+void EditControl::replaceSelection(std::u16string_view s, Grouping grouping, Undoable undoable, EditOutcome& out)
 {
     size_t from = sel.start(), to = sel.end();
     size_t kept = text.size() - (to - from);

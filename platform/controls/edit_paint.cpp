@@ -49,7 +49,9 @@ void DrawLine(Canvas& canvas, const EditText& text, size_t line, int y, int left
             int x = col + int(skip) - left;
             for (size_t q = p + skip; q < p + n;) {
                 bool selected = q >= ls.selStart && q < ls.selEnd;
-                size_t stop = selected ? std::min(p + n, ls.selEnd) : q < ls.selStart ? std::min(p + n, ls.selStart) : p + n;
+                size_t stop = selected          ? std::min(p + n, ls.selEnd)
+                              : q < ls.selStart ? std::min(p + n, ls.selStart)
+                                                : p + n;
                 canvas.ascii(x, y, run.substr(q - p, stop - q), selected ? ls.selected : ls.text);
                 x += int(stop - q);
                 q = stop;

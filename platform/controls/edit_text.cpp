@@ -49,7 +49,10 @@ CharClass ClassOf(char32_t cp)
 
 EditText::EditText(Lines mode) : mode_(mode), starts_{0} {}
 
-void EditText::SetMemoryCeilingForTesting(size_t units) { g_memoryCeiling = units; }
+void EditText::SetMemoryCeilingForTesting(size_t units)
+{
+    g_memoryCeiling = units;
+}
 
 size_t EditText::lineEnd(size_t line) const
 {
@@ -87,7 +90,10 @@ size_t EditText::firstLineAfter(size_t pos) const
     return lo;
 }
 
-size_t EditText::lineOf(size_t pos) const { return firstLineAfter(pos) - 1; }
+size_t EditText::lineOf(size_t pos) const
+{
+    return firstLineAfter(pos) - 1;
+}
 
 void EditText::moveGap(size_t pos) const
 {

@@ -59,8 +59,7 @@ public:
 
     // Pre: canUndo() / canRedo(). apply(step) changes the text; when it throws, the
     // history is as it was.
-    template <class Apply>
-    void undo(Apply&& apply)
+    template <class Apply> void undo(Apply&& apply)
     {
         redo_.reserve(redo_.size() + 1);
         apply(undo_.back());
@@ -68,8 +67,7 @@ public:
         undo_.pop_back();
         open_ = false;
     }
-    template <class Apply>
-    void redo(Apply&& apply)
+    template <class Apply> void redo(Apply&& apply)
     {
         // The deque cannot reserve: its new slot is made before the text changes.
         undo_.emplace_back();

@@ -21,7 +21,10 @@ int Advance(int column, char32_t cp)
     return column + GlyphWidth(cp);
 }
 
-bool IsPlainAscii(char16_t u) { return u >= 0x20 && u < 0x7F; }
+bool IsPlainAscii(char16_t u)
+{
+    return u >= 0x20 && u < 0x7F;
+}
 
 // The column reached after the units [from, to) of one line, starting from column.
 // Plain ASCII, the common case, is counted run by run without decoding.
@@ -42,7 +45,10 @@ int ColumnAfter(const EditText& text, size_t from, size_t to, int column)
     return column;
 }
 
-long Clamp(long v, long lo, long hi) { return std::max(lo, std::min(v, hi)); }
+long Clamp(long v, long lo, long hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
 
 }  // namespace
 
@@ -187,9 +193,15 @@ void EditControl::noteEdit(size_t from, size_t insertedEnd)
     }
 }
 
-size_t EditControl::maxTopLine() const { return VerticalBar(layout(), topLine, text.lineCount()).maxPosition; }
+size_t EditControl::maxTopLine() const
+{
+    return VerticalBar(layout(), topLine, text.lineCount()).maxPosition;
+}
 
-int EditControl::maxLeftColumn() { return int(HorizontalBar(layout(), leftColumn, widestLine()).maxPosition); }
+int EditControl::maxLeftColumn()
+{
+    return int(HorizontalBar(layout(), leftColumn, widestLine()).maxPosition);
+}
 
 void EditControl::scrollTo(size_t line, int column)
 {
@@ -322,15 +334,30 @@ void EditControl::verticalScroll(int code, int position)
 {
     long page = layout().page();
     switch (code) {
-    case SB_LINEUP: scrollBy(-1, 0); break;
-    case SB_LINEDOWN: scrollBy(1, 0); break;
-    case SB_PAGEUP: scrollBy(-page, 0); break;
-    case SB_PAGEDOWN: scrollBy(page, 0); break;
+    case SB_LINEUP:
+        scrollBy(-1, 0);
+        break;
+    case SB_LINEDOWN:
+        scrollBy(1, 0);
+        break;
+    case SB_PAGEUP:
+        scrollBy(-page, 0);
+        break;
+    case SB_PAGEDOWN:
+        scrollBy(page, 0);
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: scrollTo(size_t(std::max(0, position)), leftColumn); break;
-    case SB_TOP: scrollTo(0, leftColumn); break;
-    case SB_BOTTOM: scrollTo(maxTopLine(), leftColumn); break;
-    default: break;
+    case SB_THUMBTRACK:
+        scrollTo(size_t(std::max(0, position)), leftColumn);
+        break;
+    case SB_TOP:
+        scrollTo(0, leftColumn);
+        break;
+    case SB_BOTTOM:
+        scrollTo(maxTopLine(), leftColumn);
+        break;
+    default:
+        break;
     }
 }
 
@@ -338,15 +365,30 @@ void EditControl::horizontalScroll(int code, int position)
 {
     long page = std::max(1, layout().textWidth);
     switch (code) {
-    case SB_LINELEFT: scrollBy(0, -1); break;
-    case SB_LINERIGHT: scrollBy(0, 1); break;
-    case SB_PAGELEFT: scrollBy(0, -page); break;
-    case SB_PAGERIGHT: scrollBy(0, page); break;
+    case SB_LINELEFT:
+        scrollBy(0, -1);
+        break;
+    case SB_LINERIGHT:
+        scrollBy(0, 1);
+        break;
+    case SB_PAGELEFT:
+        scrollBy(0, -page);
+        break;
+    case SB_PAGERIGHT:
+        scrollBy(0, page);
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: scrollTo(topLine, std::max(0, position)); break;
-    case SB_TOP: scrollTo(topLine, 0); break;
-    case SB_BOTTOM: scrollTo(topLine, maxLeftColumn()); break;
-    default: break;
+    case SB_THUMBTRACK:
+        scrollTo(topLine, std::max(0, position));
+        break;
+    case SB_TOP:
+        scrollTo(topLine, 0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(topLine, maxLeftColumn());
+        break;
+    default:
+        break;
     }
 }
 

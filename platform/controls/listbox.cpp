@@ -34,9 +34,9 @@ public:
 
 // Where things are inside the control, from its size and item count.
 struct ListGeometry {
-    RECT items{};        // the rows of items (client coordinates)
+    RECT items{};  // the rows of items (client coordinates)
     bool scrollBar = false;
-    int barX = 0;        // the scroll bar's column
+    int barX = 0;  // the scroll bar's column
     int rows() const { return std::max<int>(0, items.bottom - items.top); }
 };
 
@@ -136,13 +136,26 @@ void HandleKey(HWND hwnd, ListBoxState& s, WPARAM vk)
     int rows = std::max(1, Geometry(hwnd, s.items.size()).rows());
     int current = s.selected;
     switch (vk) {
-    case VK_UP: SelectByUser(hwnd, s, current < 0 ? 0 : current - 1); break;
-    case VK_DOWN: SelectByUser(hwnd, s, current + 1); break;
-    case VK_PRIOR: SelectByUser(hwnd, s, std::max(current, 0) - (rows - 1)); break;
-    case VK_NEXT: SelectByUser(hwnd, s, std::max(current, 0) + (rows - 1)); break;
-    case VK_HOME: SelectByUser(hwnd, s, 0); break;
-    case VK_END: SelectByUser(hwnd, s, int(s.items.size()) - 1); break;
-    default: break;
+    case VK_UP:
+        SelectByUser(hwnd, s, current < 0 ? 0 : current - 1);
+        break;
+    case VK_DOWN:
+        SelectByUser(hwnd, s, current + 1);
+        break;
+    case VK_PRIOR:
+        SelectByUser(hwnd, s, std::max(current, 0) - (rows - 1));
+        break;
+    case VK_NEXT:
+        SelectByUser(hwnd, s, std::max(current, 0) + (rows - 1));
+        break;
+    case VK_HOME:
+        SelectByUser(hwnd, s, 0);
+        break;
+    case VK_END:
+        SelectByUser(hwnd, s, int(s.items.size()) - 1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -441,6 +454,9 @@ void PaintListBox(HWND hwnd, Canvas& canvas)
 
 }  // namespace
 
-void RegisterListBoxClass() { RegisterPlatformClass(u"listbox", ListBoxProc, PaintListBox, CS_DBLCLKS); }
+void RegisterListBoxClass()
+{
+    RegisterPlatformClass(u"listbox", ListBoxProc, PaintListBox, CS_DBLCLKS);
+}
 
 }  // namespace platform

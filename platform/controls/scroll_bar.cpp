@@ -19,7 +19,10 @@ Thumb ThumbOf(int track, size_t visible, size_t position, size_t maxPosition)
     return Thumb{start, length};
 }
 
-Thumb ScrollBar::thumb() const { return ThumbOf(track(), visible, position, maxPosition); }
+Thumb ScrollBar::thumb() const
+{
+    return ThumbOf(track(), visible, position, maxPosition);
+}
 
 BarHit ScrollBar::hitAt(int along) const
 {
@@ -33,7 +36,9 @@ BarHit ScrollBar::hitAt(int along) const
     }
     int cell = trackCellAt(along);
     Thumb t = thumb();
-    BarPart part = cell < t.start ? BarPart::PageBack : cell >= t.start + t.length ? BarPart::PageForward : BarPart::Thumb;
+    BarPart part = cell < t.start               ? BarPart::PageBack
+                   : cell >= t.start + t.length ? BarPart::PageForward
+                                                : BarPart::Thumb;
     return BarHit{part, cell};
 }
 

@@ -22,7 +22,10 @@ public:
     HICON icon = nullptr;
 };
 
-bool IsIcon(const Window& w) { return (w.style & kTypeMask) == SS_ICON; }
+bool IsIcon(const Window& w)
+{
+    return (w.style & kTypeMask) == SS_ICON;
+}
 
 void LoadStaticIcon(HWND hwnd, HINSTANCE instance)
 {
@@ -99,6 +102,9 @@ void PaintStatic(HWND hwnd, Canvas& canvas)
 
 }  // namespace
 
-void RegisterStaticClass() { RegisterPlatformClass(u"static", StaticProc, PaintStatic); }
+void RegisterStaticClass()
+{
+    RegisterPlatformClass(u"static", StaticProc, PaintStatic);
+}
 
 }  // namespace platform

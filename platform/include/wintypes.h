@@ -43,8 +43,10 @@ typedef DWORD COLORREF;
 #define TEXT(s) u##s
 
 // Handles are opaque: the platform owns what they name and checks each on use.
-#define DECLARE_TAVRO_HANDLE(name) \
-    struct name##__ { int unused; };    \
+#define DECLARE_TAVRO_HANDLE(name)                                                                                     \
+    struct name##__ {                                                                                                  \
+        int unused;                                                                                                    \
+    };                                                                                                                 \
     typedef struct name##__* name
 DECLARE_TAVRO_HANDLE(HWND);
 DECLARE_TAVRO_HANDLE(HMENU);
@@ -66,7 +68,8 @@ typedef HINSTANCE HMODULE;
 #define LOWORD(l) ((WORD)(((ULONG_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((ULONG_PTR)(l)) >> 16) & 0xffff))
 #define LOBYTE(w) ((BYTE)(((ULONG_PTR)(w)) & 0xff))
-#define MAKELONG(lo, hi) ((LONG)(((WORD)(((ULONG_PTR)(lo)) & 0xffff)) | ((DWORD)((WORD)(((ULONG_PTR)(hi)) & 0xffff))) << 16))
+#define MAKELONG(lo, hi)                                                                                               \
+    ((LONG)(((WORD)(((ULONG_PTR)(lo)) & 0xffff)) | ((DWORD)((WORD)(((ULONG_PTR)(hi)) & 0xffff))) << 16))
 #define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)MAKELONG(lo, hi))
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
 #define MAKELRESULT(lo, hi) ((LRESULT)(DWORD)MAKELONG(lo, hi))

@@ -113,9 +113,9 @@ bool MemoryFile::write(const void* buffer, size_t count, size_t& done)
 
 std::optional<uint64_t> MemoryFile::seek(int64_t offset, int whence)
 {
-    int64_t base = whence == SEEK_SET ? 0
-                 : whence == SEEK_CUR ? static_cast<int64_t>(position_)
-                                      : static_cast<int64_t>(bytes_.size());
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(position_)
+                                        : static_cast<int64_t>(bytes_.size());
     if ((offset < 0 && base + offset < 0) || (offset > 0 && base > std::numeric_limits<int64_t>::max() - offset)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;

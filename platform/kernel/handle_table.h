@@ -13,17 +13,16 @@ namespace platform {
 
 // Tags of the kinds of handle, one per table, so that no handle is taken for another kind.
 enum class HandleKind : uint8_t {
-    Kernel = 0x4B,  // 'K'
-    Window = 0x57,  // 'W'
-    Menu = 0x4D,    // 'M'
+    Kernel = 0x4B,        // 'K'
+    Window = 0x57,        // 'W'
+    Menu = 0x4D,          // 'M'
     Accelerators = 0x41,  // 'A'
-    Icon = 0x49,    // 'I'
-    Font = 0x46,    // 'F'
+    Icon = 0x49,          // 'I'
+    Font = 0x46,          // 'F'
 };
 
 // A fresh table (`table = {}`) forgets every object and starts its serial numbers again.
-template <class T, class Handle, HandleKind Kind>
-class HandleTable {
+template <class T, class Handle, HandleKind Kind> class HandleTable {
 public:
     // Takes ownership and returns the new handle, or nullptr when every slot is taken.
     Handle insert(std::unique_ptr<T> object)

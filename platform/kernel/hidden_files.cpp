@@ -192,8 +192,7 @@ std::optional<HiddenFile> CreateHiddenFile(int folder, const std::string& docume
     return file;
 }
 
-bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, const char* suffix,
-                    Leftover leftover)
+bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, const char* suffix, Leftover leftover)
 {
     return AtHiddenName(folder, document, suffix, leftover, [&](const std::string& name) {
         if (file.name == name)

@@ -51,8 +51,7 @@ enum class Leftover { Remove, Keep };
 // a fresh one where the usual is held. A dead save's own leftover at the usual name is
 // removed first where leftover allows. Fails with EBUSY where a live save of this user's
 // holds the usual name: two saves of one document never race.
-bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, const char* suffix,
-                    Leftover leftover);
+bool NameHiddenFile(HiddenFile& file, int folder, const std::string& document, const char* suffix, Leftover leftover);
 
 // Removes the save's own file, if it has a name and the name is still its own.
 void Discard(int folder, HiddenFile& file);

@@ -79,8 +79,7 @@ WriteFault NextWrite(int& error)
 }
 
 // Runs a host call that may be faulted: fails with the injected error, or calls through.
-template <class Call>
-int Guarded(FileOp op, Call call)
+template <class Call> int Guarded(FileOp op, Call call)
 {
     if (int error = NextCall(op); error != 0) {
         errno = error;
@@ -120,8 +119,7 @@ namespace hostio {
 namespace {
 
 // Retries a host call that an arriving signal interrupted.
-template <class Call>
-auto Restarting(Call call)
+template <class Call> auto Restarting(Call call)
 {
     decltype(call()) r;
     do {
@@ -132,8 +130,7 @@ auto Restarting(Call call)
 
 // Calls fill(buffer, size) with a growing buffer until the whole answer fits; fill returns
 // the length of the answer or -1 with errno (ERANGE: too small).
-template <class Fill>
-int ReadGrowing(std::string& out, size_t start, Fill fill)
+template <class Fill> int ReadGrowing(std::string& out, size_t start, Fill fill)
 {
     std::vector<char> buffer(start);
     for (;;) {
@@ -157,9 +154,8 @@ int ReadGrowing(std::string& out, size_t start, Fill fill)
 int Open(int folder, const std::string& name, int flags, mode_t mode)
 {
     FileOp op = (flags & O_CREAT) ? FileOp::Create : FileOp::Open;
-    return Guarded(op, [&] {
-        return Restarting([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
-    });
+    return Guarded(op,
+                   [&] { return Restarting([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); }); });
 }
 
 int CreateUnnamed(int folder)
@@ -169,8 +165,7 @@ int CreateUnnamed(int folder)
         errno = EOPNOTSUPP;
         return -1;
     }
-    int fd = Guarded(FileOp::Create,
-                     [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    int fd = Guarded(FileOp::Create, [&] { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
     // Refusals of the folder itself stand; a file system without unnamed files (or an older
     // kernel) answers one of these.
     if (fd < 0 && (errno == EISDIR || errno == EINVAL))
@@ -186,9 +181,8 @@ int CreateExclusive(int folder, const std::string& name)
 int LinkUnnamed(int fd, int folder, const std::string& name)
 {
     std::string source = "/proc/self/fd/" + std::to_string(fd);
-    return Guarded(FileOp::Link, [&] {
-        return ::linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
-    });
+    return Guarded(FileOp::Link,
+                   [&] { return ::linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW); });
 }
 
 size_t Read(int fd, void* buffer, size_t count, off_t offset)
@@ -394,8 +388,7 @@ int GetAttribute(int fd, const std::string& name, std::string& value)
 
 int SetAttribute(int fd, const std::string& name, const std::string& value)
 {
-    return Guarded(FileOp::SetAttribute,
-                   [&] { return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0); });
+    return Guarded(FileOp::SetAttribute, [&] { return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0); });
 }
 
 int RemoveAttribute(int fd, const std::string& name)

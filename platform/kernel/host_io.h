@@ -19,31 +19,31 @@ namespace platform {
 
 // The host calls a test can make fail.
 enum class FileOp {
-    Open,      // opening an existing file (no creation)
-    Create,    // creating a file (the save's new file, or a create flag)
+    Open,    // opening an existing file (no creation)
+    Create,  // creating a file (the save's new file, or a create flag)
     Read,
-    Write,     // one write(2) call; ShortWriteNth makes one write partial
-    Sync,      // fsync of a file or a folder
+    Write,  // one write(2) call; ShortWriteNth makes one write partial
+    Sync,   // fsync of a file or a folder
     Close,
     Rename,
     Truncate,
-    Link,      // giving an unnamed new file its name
-    Stat,      // lstat, stat or fstat
+    Link,  // giving an unnamed new file its name
+    Stat,  // lstat, stat or fstat
     ReadLink,
-    Access,    // whether this process may write a file
+    Access,  // whether this process may write a file
     Chown,
     Chmod,
     Unlink,
-    Lock,      // taking a save's lock on one of its own files
-    Duplicate,  // a second descriptor on the same open file
+    Lock,            // taking a save's lock on one of its own files
+    Duplicate,       // a second descriptor on the same open file
     ListAttributes,  // the names of a file's extended attributes
     GetAttribute,
     SetAttribute,
     RemoveAttribute,
-    Seek,      // moving a descriptor's file position
-    ListFolder,  // reading the entries of a folder
+    Seek,           // moving a descriptor's file position
+    ListFolder,     // reading the entries of a folder
     WorkingFolder,  // asking which folder is the current one
-    Count,  // not a call: how many kinds there are, so that tables over them follow this list
+    Count,          // not a call: how many kinds there are, so that tables over them follow this list
 };
 
 // Test-only fault injection for the kernel's file layer. Calls are counted per operation
@@ -98,7 +98,7 @@ enum class Replace { Yes, No };
 int Rename(int folder, const std::string& from, const std::string& to, Replace replace);
 int Truncate(int fd, off_t length);
 int Lstat(int folder, const std::string& name, struct stat& st);  // never follows a last link
-int Stat(const std::string& path, struct stat& st);  // follows links
+int Stat(const std::string& path, struct stat& st);               // follows links
 int Fstat(int fd, struct stat& st);
 // What the file system says of an open file beyond stat: whether it is the root of a mount
 // (a file bind-mounted over another cannot be renamed over) and whether it is append-only

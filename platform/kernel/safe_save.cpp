@@ -136,7 +136,18 @@ int SyncFolder(int folder)
 // host call returned, and becomes the platform's last error only at the file API's edge
 // (CloseHandle).
 enum class SaveStep : uint8_t {
-    Metadata, Flush, Name, Close, Check, Rename, Link, Read, Memory, Backup, Write, Truncate
+    Metadata,
+    Flush,
+    Name,
+    Close,
+    Check,
+    Rename,
+    Link,
+    Read,
+    Memory,
+    Backup,
+    Write,
+    Truncate
 };
 
 struct [[nodiscard]] SaveStatus {
@@ -230,8 +241,8 @@ public:
     // pass to a file swapped in. newFile's own descriptor keeps the save's lock.
     NewFileReplacement(FilePlace place, std::optional<FileMetadata> old, UniqueFd oldFd, HiddenFile newFile,
                        UniqueFd body)
-        : Replacement(std::move(place)), old_(std::move(old)), oldFd_(std::move(oldFd)),
-          newName_(std::move(newFile)), body_(std::make_unique<DescriptorFile>(std::move(body)))
+        : Replacement(std::move(place)), old_(std::move(old)), oldFd_(std::move(oldFd)), newName_(std::move(newFile)),
+          body_(std::make_unique<DescriptorFile>(std::move(body)))
     {
     }
     ~NewFileReplacement() override
@@ -309,7 +320,7 @@ private:
 
     std::optional<FileMetadata> old_;  // the file being replaced, if there was one
     UniqueFd oldFd_;
-    HiddenFile newName_;  // the new file, locked, and its name once it has one
+    HiddenFile newName_;                    // the new file, locked, and its name once it has one
     std::unique_ptr<DescriptorFile> body_;  // the writes' descriptor on it
 };
 
@@ -420,8 +431,7 @@ private:
         int error = 0;
         if (hostio::Write(backup_.fd.get(), old.data(), old.size(), 0) != old.size() ||
             hostio::Sync(backup_.fd.get()) != 0 ||
-            !NameHiddenFile(backup_, folder(), place_.name, kBackupSuffix, Leftover::Keep) ||
-            SyncFolder(folder()) != 0)
+            !NameHiddenFile(backup_, folder(), place_.name, kBackupSuffix, Leftover::Keep) || SyncFolder(folder()) != 0)
             error = errno;
         if (error == 0)
             return SaveStatus::Done();

@@ -46,14 +46,14 @@ constexpr uint64_t kMaxInPlaceBytes = 64u << 20;
 
 // What decides how an existing file is saved, as far as it is known before trying.
 struct SaveFacts {
-    bool hardLinked = false;  // a new file would break the other links
-    bool ownershipKept = true;  // a new file could be given the file's owner and group
-    bool mountPoint = false;  // a file mounted over another cannot be renamed over
+    bool hardLinked = false;        // a new file would break the other links
+    bool ownershipKept = true;      // a new file could be given the file's owner and group
+    bool mountPoint = false;        // a file mounted over another cannot be renamed over
     bool folderAppendOnly = false;  // the folder takes new names but never gives one up
 };
 
 enum class SaveRoute {
-    NewFile,  // a new file beside the old, renamed over it
+    NewFile,            // a new file beside the old, renamed over it
     InPlaceWithBackup,  // the file itself, behind a flushed backup beside it
     // The file itself, in a folder that never gives a name up (append-only): the backups
     // are two files that saves take turns to rewrite, the older each time.

@@ -35,8 +35,8 @@ private:
 };
 
 struct FieldFormat {
-    bool left = false;  // '-'
-    bool zero = false;  // '0'
+    bool left = false;       // '-'
+    bool zero = false;       // '0'
     bool alternate = false;  // '#'
     int width = 0;
     int precision = -1;  // none
@@ -76,7 +76,8 @@ void PutField(Output& out, const FieldFormat& field, const char* prefix, const W
         out.Repeat(u' ', padding);
 }
 
-void PutNumber(Output& out, const FieldFormat& field, unsigned long long value, bool negative, unsigned base, bool upper)
+void PutNumber(Output& out, const FieldFormat& field, unsigned long long value, bool negative, unsigned base,
+               bool upper)
 {
     WCHAR digits[32];
     int n = 0;
@@ -167,8 +168,9 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
             if (half)
                 value = static_cast<short>(value);
             bool negative = value < 0;
-            unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(static_cast<long long>(value))
-                                                    : static_cast<unsigned long long>(value);
+            unsigned long long magnitude = negative
+                                               ? 0ull - static_cast<unsigned long long>(static_cast<long long>(value))
+                                               : static_cast<unsigned long long>(value);
             PutNumber(out, field, magnitude, negative, 10, false);
             break;
         }

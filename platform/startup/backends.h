@@ -13,9 +13,9 @@ namespace platform {
 
 enum class Backend {
     Terminal,
-    Window,  // asked for: without one, a one-line error
+    Window,            // asked for: without one, a one-line error
     WindowIfPossible,  // no terminal: a window, or the error that there is no terminal
-    None,  // no terminal and no display named: the error that there is no terminal
+    None,              // no terminal and no display named: the error that there is no terminal
 };
 
 // displayNamed: the environment names an X display ($DISPLAY, which XWayland sets too).

@@ -102,8 +102,8 @@ StartRequest ReadArguments(int argc, char** argv)
     }
     // A mistyped option is an error, not the name of a file that Ctrl+S would create.
     if (first.size() > 1 && first[0] == '-')
-        return {StartAction::RefuseOption, "unknown option " + std::string(first) + " (tavro -- " +
-                                               std::string(first) + " opens a file of that name)"};
+        return {StartAction::RefuseOption, "unknown option " + std::string(first) + " (tavro -- " + std::string(first) +
+                                               " opens a file of that name)"};
     return {StartAction::Edit, JoinArguments(1, argc, argv)};
 }
 

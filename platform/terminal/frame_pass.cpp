@@ -21,7 +21,10 @@ constexpr int kInsertOverwriteMax = 4;
 // Saving the cursor where it passes the caret and restoring it at the end.
 constexpr int kSaveRestoreCost = int(seq::kSaveCursor.size() + seq::kRestoreCursor.size());
 
-Step At(Step::Kind kind, int x, int y, int n = 0) { return Step{kind, x, y, n, 0}; }
+Step At(Step::Kind kind, int x, int y, int n = 0)
+{
+    return Step{kind, x, y, n, 0};
+}
 
 // The changed cells from x that insert mode can write over exactly, or 0: cells written in
 // insert mode push the row right; deleting as many after them pulls it back with blanks

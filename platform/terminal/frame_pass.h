@@ -54,10 +54,10 @@ private:
     TerminalWriter& writer_;
     const CellScreen& frame_;
     FramePlan& plan_;
-    std::optional<CaretPos> caret_;  // none when the caret is hidden or off the frame
-    bool screenCleared_ = false;     // nothing on the screen to move sideways
-    std::optional<bool> insertMode_; // the terminal's, as the steps so far leave it
-    int rowsSent_ = 0;               // rows changed, a scroll counting two
+    std::optional<CaretPos> caret_;   // none when the caret is hidden or off the frame
+    bool screenCleared_ = false;      // nothing on the screen to move sideways
+    std::optional<bool> insertMode_;  // the terminal's, as the steps so far leave it
+    int rowsSent_ = 0;                // rows changed, a scroll counting two
 };
 
 }  // namespace platform

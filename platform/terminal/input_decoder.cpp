@@ -34,7 +34,10 @@ using seq::kEsc;
 using seq::kPasteEnd;
 constexpr int kParamMax = 0x7FFFFF;  // saturates numbers; no code point or coordinate is larger
 
-bool Between(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
+bool Between(unsigned char b, unsigned char lo, unsigned char hi)
+{
+    return b >= lo && b <= hi;
+}
 
 // A sequence that has run past kMaxSequenceBytes at `from` is dropped the way the
 // skipping state drops one that arrived in pieces (the result must not depend on how the
@@ -55,8 +58,8 @@ size_t SkipOverLong(std::string_view in, size_t from)
 // mixes the first two is malformed but still runs to its final byte and is dropped there,
 // so none of its bytes become text.
 struct SequenceBody {
-    size_t paramsEnd = 0;  // the end of the leading parameter bytes
-    size_t finalAt = 0;  // the first byte that is neither: the final byte, or in.size()
+    size_t paramsEnd = 0;    // the end of the leading parameter bytes
+    size_t finalAt = 0;      // the first byte that is neither: the final byte, or in.size()
     bool wellFormed = true;  // no parameter byte after an intermediate one
 };
 
@@ -323,13 +326,27 @@ void InputDecoder::decodeCsi(const CsiParams& p, char final, uint8_t extraMods, 
     if (p.prefix)
         return;  // replies to queries we never send
     switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
     case 'Z':
-    case 'a': case 'b': case 'c': case 'd':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
         csiCursorKey(p, final, extraMods, out);
         return;
-    case '~': case '^': case '@': case '$':
+    case '~':
+    case '^':
+    case '@':
+    case '$':
         csiTildeKey(p, final, extraMods, out);
         return;
     case 'u':
@@ -481,8 +498,8 @@ void InputDecoder::mouse(int cb, int x, int y, bool release, std::vector<InputEv
     if (cb & 64) {
         if (release)
             return;  // some terminals report the end of a wheel step; it carries nothing
-        static constexpr MouseAction kWheel[] = {MouseAction::WheelUp, MouseAction::WheelDown,
-                                                 MouseAction::WheelLeft, MouseAction::WheelRight};
+        static constexpr MouseAction kWheel[] = {MouseAction::WheelUp, MouseAction::WheelDown, MouseAction::WheelLeft,
+                                                 MouseAction::WheelRight};
         e.action = kWheel[low];
         e.button = MouseButton::None;
     } else if (cb & 32) {

@@ -88,9 +88,9 @@ private:
     void appendPaste(std::string_view bytes);
     void endPaste(std::vector<InputEvent>& out);
 
-    std::string pending_;  // bytes of an item not complete yet (at most kMaxSequenceBytes)
-    bool skipping_ = false;  // inside an over-long sequence, dropping bytes to its final byte
-    bool inString_ = false;  // inside a control string, dropping bytes to its terminator
+    std::string pending_;       // bytes of an item not complete yet (at most kMaxSequenceBytes)
+    bool skipping_ = false;     // inside an over-long sequence, dropping bytes to its final byte
+    bool inString_ = false;     // inside a control string, dropping bytes to its terminator
     bool stringIsOsc_ = false;  // an OSC string may also end with BEL
     bool inPaste_ = false;
     size_t pasteMatched_ = 0;  // bytes of the closing ESC [ 201 ~ seen so far

@@ -126,7 +126,8 @@ std::optional<RowsMoved> PlanRowsMoved(const CellScreen& shown, const CellScreen
         int cost = 0;
         for (int i = 0; i < rows && cost < with; ++i) {
             int from = i + shifts[c];
-            cost += (from >= 0 && from < rows) ? Differences(wanted(i), had(from), 0, w, 0, w) : NonBlank(wanted(i), 0, w);
+            cost += (from >= 0 && from < rows) ? Differences(wanted(i), had(from), 0, w, 0, w)
+                                               : NonBlank(wanted(i), 0, w);
         }
         if (cost < with) {
             with = cost;

@@ -26,22 +26,25 @@ enum class Count : char {
     EraseChars = 'X',     // ECH: n cells from the cursor become blanks; nothing moves
 };
 
-inline constexpr std::string_view kEraseToEnd = "\x1b[K";        // EL: blanks to the row's end, 3
-inline constexpr std::string_view kInsertModeOn = "\x1b[4h";     // IRM set: text written inserts, 4
-inline constexpr std::string_view kInsertModeOff = "\x1b[4l";    // IRM reset: text written replaces, 4
-inline constexpr std::string_view kSaveCursor = "\x1b" "7";      // DECSC: position and attributes, 2
-inline constexpr std::string_view kRestoreCursor = "\x1b" "8";   // DECRC: back to the DECSC point, 2
-inline constexpr std::string_view kResetScrollRegion = "\x1b[r"; // DECSTBM: the whole screen, homes, 3
-inline constexpr std::string_view kReverseIndex = "\x1bM";       // RI: up a row; at the top, scrolls down, 2
-inline constexpr std::string_view kResetAttributes = "\x1b[0m";  // SGR 0, 4
-inline constexpr std::string_view kCursorHome = "\x1b[H";        // CUP to the top left, 3
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";      // ED 2: every cell blank, 4
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";     // DECTCEM set, 6
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";     // DECTCEM reset, 6
-inline constexpr std::string_view kSyncBegin = "\x1b[?2026h";    // synchronized output: hold the screen, 8
-inline constexpr std::string_view kSyncEnd = "\x1b[?2026l";      // and show what came since, 8
+inline constexpr std::string_view kEraseToEnd = "\x1b[K";         // EL: blanks to the row's end, 3
+inline constexpr std::string_view kInsertModeOn = "\x1b[4h";      // IRM set: text written inserts, 4
+inline constexpr std::string_view kInsertModeOff = "\x1b[4l";     // IRM reset: text written replaces, 4
+inline constexpr std::string_view kSaveCursor = "\0337";          // DECSC (ESC 7): position and attributes, 2
+inline constexpr std::string_view kRestoreCursor = "\0338";       // DECRC (ESC 8): back to the DECSC point, 2
+inline constexpr std::string_view kResetScrollRegion = "\x1b[r";  // DECSTBM: the whole screen, homes, 3
+inline constexpr std::string_view kReverseIndex = "\x1bM";        // RI: up a row; at the top, scrolls down, 2
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";   // SGR 0, 4
+inline constexpr std::string_view kCursorHome = "\x1b[H";         // CUP to the top left, 3
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";       // ED 2: every cell blank, 4
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";      // DECTCEM set, 6
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";      // DECTCEM reset, 6
+inline constexpr std::string_view kSyncBegin = "\x1b[?2026h";     // synchronized output: hold the screen, 8
+inline constexpr std::string_view kSyncEnd = "\x1b[?2026l";       // and show what came since, 8
 
-constexpr int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
+constexpr int Digits(int n)
+{
+    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+}
 
 inline void AppendNumber(std::string& out, int n)
 {
@@ -51,7 +54,10 @@ inline void AppendNumber(std::string& out, int n)
 }
 
 // CSI n final, n left out when it is 1 (the default of every count here).
-constexpr int CountCost(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+constexpr int CountCost(int n)
+{
+    return 3 + (n != 1 ? Digits(n) : 0);
+}
 inline void AppendCount(std::string& out, Count final, int n)
 {
     out += kCsi;
@@ -105,9 +111,9 @@ inline constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h"
 inline constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 inline constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 inline constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
-inline constexpr std::string_view kMetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";  // the user's setting saved first
+inline constexpr std::string_view kMetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";   // the user's setting saved first
 inline constexpr std::string_view kMetaSendsEscapeOff = "\x1b[?1036l\x1b[?1036r";  // and given back where kept
-inline constexpr std::string_view kApplicationKeysOn = "\x1b[?1h\x1b=";  // cursor keys and keypad
+inline constexpr std::string_view kApplicationKeysOn = "\x1b[?1h\x1b=";            // cursor keys and keypad
 inline constexpr std::string_view kApplicationKeysOff = "\x1b>\x1b[?1l";
 inline constexpr std::string_view kFocusEventsOn = "\x1b[?1004h";  // CSI I and CSI O on focus in and out
 inline constexpr std::string_view kFocusEventsOff = "\x1b[?1004l";

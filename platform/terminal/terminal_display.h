@@ -93,7 +93,6 @@ public:
     TerminalDisplay(Key, int fd, const termios& saved, const Options& options, Charset charset);
 
 private:
-
     void readInput();
     void handleSignals();
     void suspend();
@@ -112,7 +111,7 @@ private:
     InputDecoder decoder_;
     FrameEncoder encoder_;
     std::string frameBytes_;  // kept between frames: presenting one allocates nothing once warm
-    CellScreen fitted_;  // a frame of another size than the terminal, cut or padded to it
+    CellScreen fitted_;       // a frame of another size than the terminal, cut or padded to it
     RingQueue<InputEvent> queue_;
     std::vector<InputEvent> decoded_;
     std::chrono::steady_clock::time_point lastInput_;

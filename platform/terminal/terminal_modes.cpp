@@ -126,8 +126,8 @@ void RestoreNow()
 // past a limit fails with an error instead, see startup/main.cpp). Each restores the terminal
 // first. The real-time signals join them when the handlers are installed.
 constexpr int kEndingSignals[] = {
-    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGQUIT,
-    SIGXCPU, SIGALRM, SIGPROF, SIGVTALRM, SIGUSR1, SIGUSR2, SIGIO,
+    SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP, SIGQUIT,
+    SIGXCPU,   SIGALRM, SIGPROF, SIGVTALRM, SIGUSR1, SIGUSR2, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -137,7 +137,10 @@ constexpr int kEndingSignals[] = {
 };
 
 // Faults of an instruction: the kernel raises them again when the handler returns.
-bool IsFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGSYS; }
+bool IsFault(int sig)
+{
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGSYS;
+}
 
 // Indexed by signal number: what each signal did before the guard, and whether it is ours.
 std::array<struct sigaction, NSIG> g_previous{};
@@ -217,7 +220,10 @@ void RemoveEndingHandlers()
 }
 
 // exit() from anywhere in the program still leaves the terminal as it was.
-void RestoreAtExit() { RestoreNow(); }
+void RestoreAtExit()
+{
+    RestoreNow();
+}
 
 }  // namespace
 
@@ -244,8 +250,8 @@ std::string TerminalModes::EnterSequence(Options options)
 std::string TerminalModes::LeaveSequence(Options options)
 {
     std::string s;
-    s += seq::kSyncEnd;         // a frame cut short must not hold the screen
-    s += seq::kInsertModeOff;   // replace mode: typing leaves insert mode on between frames
+    s += seq::kSyncEnd;        // a frame cut short must not hold the screen
+    s += seq::kInsertModeOff;  // replace mode: typing leaves insert mode on between frames
     if (options.focusEvents)
         s += seq::kFocusEventsOff;
     s += seq::kApplicationKeysOff;

@@ -80,7 +80,10 @@ std::string StyleChange(Style from, Style to)
     return params;
 }
 
-bool PlainAscii(const Cell& c) { return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
+bool PlainAscii(const Cell& c)
+{
+    return c.width == 1 && c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0;
+}
 
 // Whether cells [from, to) of row y are plain ASCII in `style`: written again, they are a
 // move that changes nothing.
@@ -121,8 +124,11 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
     int x = step.x, n = step.n;
     switch (step.kind) {
     case Step::Kind::InsertModeOff:
-    case Step::Kind::ScrollRows: break;
-    case Step::Kind::InsertCells: insertMode = true; [[fallthrough]];
+    case Step::Kind::ScrollRows:
+        break;
+    case Step::Kind::InsertCells:
+        insertMode = true;
+        [[fallthrough]];
     case Step::Kind::WriteCells:
         if (!insertMode) {
             // The steps are whole cells: a wide character and its continuation go together.
@@ -137,8 +143,12 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
             i += span;
         }
         break;
-    case Step::Kind::EraseToEnd: std::fill(at(x), row.end(), kBlankCell); break;
-    case Step::Kind::EraseChars: std::fill(at(x), at(x + n), kBlankCell); break;
+    case Step::Kind::EraseToEnd:
+        std::fill(at(x), row.end(), kBlankCell);
+        break;
+    case Step::Kind::EraseChars:
+        std::fill(at(x), at(x + n), kBlankCell);
+        break;
     case Step::Kind::DeleteChars:
         std::copy(at(x + n), row.end(), at(x));
         std::fill(row.end() - std::min<ptrdiff_t>(n, row.end() - at(x)), row.end(), kBlankCell);
@@ -186,9 +196,13 @@ void TerminalWriter::clearScreen(int width, int height)
 void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
 {
     switch (step.kind) {
-    case Step::Kind::InsertModeOff: setInsertMode(false); break;
+    case Step::Kind::InsertModeOff:
+        setInsertMode(false);
+        break;
     case Step::Kind::WriteCells:
-    case Step::Kind::InsertCells: writeCells(frame, step); break;
+    case Step::Kind::InsertCells:
+        writeCells(frame, step);
+        break;
     case Step::Kind::EraseToEnd:
     case Step::Kind::EraseChars:
     case Step::Kind::DeleteChars:
@@ -197,14 +211,16 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         if (step.kind == Step::Kind::EraseToEnd)
             bytes_ += seq::kEraseToEnd;
         else
-            seq::AppendCount(bytes_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars,
-                             step.n);
+            seq::AppendCount(
+                bytes_, step.kind == Step::Kind::EraseChars ? seq::Count::EraseChars : seq::Count::DeleteChars, step.n);
         break;
     case Step::Kind::InsertBlanks:
         moveTo(frame, step.x, step.y);
         seq::AppendCount(bytes_, seq::Count::InsertChars, step.n);
         break;
-    case Step::Kind::ScrollRows: scrollRows(frame, step); return;
+    case Step::Kind::ScrollRows:
+        scrollRows(frame, step);
+        return;
     }
     ApplyToRow(step, RowOf(frame, step.y), RowOf(shown_, step.y), state_.insertMode.value_or(false));
     if (step.kind == Step::Kind::EraseToEnd && step.x == 0)
@@ -404,15 +420,33 @@ void TerminalWriter::moveCursor(const CellScreen& frame, int x, int y)
     };
     using seq::Count;
     switch (planMove(frame, x, y).how) {
-    case Move::How::Position: seq::AppendPosition(out, x, y); break;
-    case Move::How::Column: seq::AppendCount(out, Count::Column, x + 1); break;
-    case Move::How::Right: seq::AppendCount(out, Count::CursorForward, x - *cursor.x); break;
-    case Move::How::Rewrite: rewrite(*cursor.x); break;
-    case Move::How::Return: out += '\r'; break;
-    case Move::How::Left: seq::AppendCount(out, Count::CursorBack, *cursor.x - x); break;
-    case Move::How::LineFeed: out += '\n'; break;
-    case Move::How::Down: seq::AppendCount(out, Count::CursorDown, y - *cursor.y); break;
-    case Move::How::Up: seq::AppendCount(out, Count::CursorUp, *cursor.y - y); break;
+    case Move::How::Position:
+        seq::AppendPosition(out, x, y);
+        break;
+    case Move::How::Column:
+        seq::AppendCount(out, Count::Column, x + 1);
+        break;
+    case Move::How::Right:
+        seq::AppendCount(out, Count::CursorForward, x - *cursor.x);
+        break;
+    case Move::How::Rewrite:
+        rewrite(*cursor.x);
+        break;
+    case Move::How::Return:
+        out += '\r';
+        break;
+    case Move::How::Left:
+        seq::AppendCount(out, Count::CursorBack, *cursor.x - x);
+        break;
+    case Move::How::LineFeed:
+        out += '\n';
+        break;
+    case Move::How::Down:
+        seq::AppendCount(out, Count::CursorDown, y - *cursor.y);
+        break;
+    case Move::How::Up:
+        seq::AppendCount(out, Count::CursorUp, *cursor.y - y);
+        break;
     case Move::How::ReturnDown:
         if (cursor.x != 0)
             out += '\r';
@@ -437,7 +471,6 @@ void TerminalWriter::watch(std::optional<CaretPos> target)
     target_ = target;
     lastVisit_.reset();
 }
-
 
 void TerminalWriter::returnToLastVisit()
 {

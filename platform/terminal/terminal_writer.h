@@ -30,8 +30,14 @@ enum class Charset : uint8_t { Utf8, Ascii };
 
 // A row of cells, and row y of a screen as one.
 using Row = std::span<const Cell>;
-inline Row RowOf(const CellScreen& s, int y) { return {&s.at(0, y), size_t(s.width())}; }
-inline std::span<Cell> RowOf(CellScreen& s, int y) { return {&s.at(0, y), size_t(s.width())}; }
+inline Row RowOf(const CellScreen& s, int y)
+{
+    return {&s.at(0, y), size_t(s.width())};
+}
+inline std::span<Cell> RowOf(CellScreen& s, int y)
+{
+    return {&s.at(0, y), size_t(s.width())};
+}
 
 // What inserting, deleting and erasing leave behind, with default attributes set first.
 inline constexpr Cell kBlankCell{};

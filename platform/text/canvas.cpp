@@ -12,8 +12,7 @@ namespace {
 
 RECT Intersect(RECT a, RECT b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)
@@ -64,14 +63,20 @@ Canvas Canvas::sub(RECT rect) const
     return c;
 }
 
-void Canvas::restrictDrawing(RECT cells) { clip_ = Intersect(clip_, cells); }
+void Canvas::restrictDrawing(RECT cells)
+{
+    clip_ = Intersect(clip_, cells);
+}
 
 RECT Canvas::clipRect() const
 {
     return RECT{clip_.left - origin_.x, clip_.top - origin_.y, clip_.right - origin_.x, clip_.bottom - origin_.y};
 }
 
-void Canvas::breakWide(int sx, int sy) { BreakWide(*screen_, sx, sy); }
+void Canvas::breakWide(int sx, int sy)
+{
+    BreakWide(*screen_, sx, sy);
+}
 
 int Canvas::putGlyph(int x, int y, char32_t cp, Style style)
 {

@@ -22,11 +22,26 @@ enum class Attr : uint16_t {
     // stands for a selection, inverted.
     Bar = 1 << 5,
 };
-constexpr Attr operator|(Attr a, Attr b) { return Attr(uint16_t(a) | uint16_t(b)); }
-constexpr Attr operator&(Attr a, Attr b) { return Attr(uint16_t(a) & uint16_t(b)); }
-constexpr Attr operator^(Attr a, Attr b) { return Attr(uint16_t(a) ^ uint16_t(b)); }
-constexpr bool Has(Attr set, Attr a) { return (uint16_t(set) & uint16_t(a)) != 0; }
-constexpr Attr Without(Attr set, Attr a) { return Attr(uint16_t(set) & ~uint16_t(a)); }
+constexpr Attr operator|(Attr a, Attr b)
+{
+    return Attr(uint16_t(a) | uint16_t(b));
+}
+constexpr Attr operator&(Attr a, Attr b)
+{
+    return Attr(uint16_t(a) & uint16_t(b));
+}
+constexpr Attr operator^(Attr a, Attr b)
+{
+    return Attr(uint16_t(a) ^ uint16_t(b));
+}
+constexpr bool Has(Attr set, Attr a)
+{
+    return (uint16_t(set) & uint16_t(a)) != 0;
+}
+constexpr Attr Without(Attr set, Attr a)
+{
+    return Attr(uint16_t(set) & ~uint16_t(a));
+}
 
 // Colours: 0 is the terminal's default; 1..8 are the eight ANSI colours 0..7, 9..16 their
 // bright forms.
@@ -52,9 +67,9 @@ constexpr Style Greyed(Style s)
 struct Cell {
     static constexpr int kMaxMarks = 2;  // combining marks kept per cell; more are not drawn
 
-    char32_t ch = U' ';  // base character; 0 in the continuation cell of a wide character
+    char32_t ch = U' ';                       // base character; 0 in the continuation cell of a wide character
     std::array<char32_t, kMaxMarks> marks{};  // combining marks, 0 where unused
-    uint8_t width = 1;  // 1, 2 (wide, next cell is its continuation) or 0 (continuation)
+    uint8_t width = 1;                        // 1, 2 (wide, next cell is its continuation) or 0 (continuation)
     Style style;
     // Comparing cells is the frame diff's inner loop: the character with its marks (twelve
     // bytes, one after the other) and the style (four, without padding) compare as words.
@@ -66,8 +81,7 @@ struct Cell {
     static constexpr size_t kCharBytes = sizeof(char32_t) * (1 + kMaxMarks);
 
 private:
-    template <typename T>
-    static T Word(const void* object, size_t offset)
+    template <typename T> static T Word(const void* object, size_t offset)
     {
         T w;
         std::memcpy(&w, static_cast<const unsigned char*>(object) + offset, sizeof w);
@@ -120,7 +134,11 @@ public:
         if (width > 0 && height > 0)
             cells_.reserve(size_t(width) * size_t(height));
     }
-    void clear() { cells_.assign(cells_.size(), Cell{}); caret = {}; }
+    void clear()
+    {
+        cells_.assign(cells_.size(), Cell{});
+        caret = {};
+    }
 
     int width() const { return width_; }
     int height() const { return height_; }

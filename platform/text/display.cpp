@@ -6,7 +6,13 @@ namespace {
 Display* g_display = nullptr;
 }
 
-void SetDisplay(Display* display) { g_display = display; }
-Display* CurrentDisplay() { return g_display; }
+void SetDisplay(Display* display)
+{
+    g_display = display;
+}
+Display* CurrentDisplay()
+{
+    return g_display;
+}
 
 }  // namespace platform

@@ -20,9 +20,9 @@ enum class GlyphKind : uint8_t {
 
 struct Glyph {
     GlyphKind kind = GlyphKind::Normal;
-    uint8_t width = 1;  // cells taken: 1 or 2 for Normal, 0 for Combining, text length for Placeholder
+    uint8_t width = 1;      // cells taken: 1 or 2 for Normal, 0 for Combining, text length for Placeholder
     bool disputed = false;  // terminals disagree on its width (see WidthDisputed)
-    char text[10] = {};  // placeholder text (ASCII): "^[", "^?", "<202E>", or U+FFFD as "\xEF\xBF\xBD"
+    char text[10] = {};     // placeholder text (ASCII): "^[", "^?", "<202E>", or U+FFFD as "\xEF\xBF\xBD"
 };
 
 // How code point cp is drawn. Tab and line breaks are laid out by the caller, not here
@@ -50,7 +50,10 @@ constexpr Attr kPlaceholderAttr = Attr::Underline | Attr::Bold;
 // Tab stops every 8 cells.
 constexpr int kTabWidth = 8;
 // The column a tab at `column` reaches: the next stop, a whole tab's width on from a stop.
-constexpr int NextTabStop(int column) { return (column / kTabWidth + 1) * kTabWidth; }
+constexpr int NextTabStop(int column)
+{
+    return (column / kTabWidth + 1) * kTabWidth;
+}
 
 // Whether line-drawing characters can be shown (UTF-8 terminal); ASCII otherwise.
 // Set by the terminal backend at start-up; true by default.

@@ -7,7 +7,10 @@
 
 namespace platform {
 
-KeyEvent SpecialKey(unsigned vk, uint8_t mods) { return KeyEvent{vk, 0, mods}; }
+KeyEvent SpecialKey(unsigned vk, uint8_t mods)
+{
+    return KeyEvent{vk, 0, mods};
+}
 
 bool TypableCode(int64_t code)
 {

@@ -5,7 +5,13 @@
 
 namespace platform {
 
-constexpr bool PointInRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-constexpr bool PointInRect(const RECT& r, POINT p) { return PointInRect(r, p.x, p.y); }
+constexpr bool PointInRect(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+constexpr bool PointInRect(const RECT& r, POINT p)
+{
+    return PointInRect(r, p.x, p.y);
+}
 
 }  // namespace platform

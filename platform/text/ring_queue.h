@@ -10,8 +10,7 @@
 
 namespace platform {
 
-template <typename T>
-class RingQueue {
+template <typename T> class RingQueue {
 public:
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }

@@ -23,7 +23,10 @@ MnemonicLabel ParseMnemonic(std::u16string_view label)
     return parsed;
 }
 
-char32_t MnemonicKey(char32_t ch) { return ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch; }
+char32_t MnemonicKey(char32_t ch)
+{
+    return ch >= U'a' && ch <= U'z' ? ch - U'a' + U'A' : ch;
+}
 
 char32_t MnemonicOf(std::u16string_view label)
 {
@@ -34,9 +37,15 @@ char32_t MnemonicOf(std::u16string_view label)
     return MnemonicKey(NextCodePoint(parsed.shown, at));
 }
 
-int LabelWidth(std::u16string_view label) { return TextWidth(ParseMnemonic(label).shown); }
+int LabelWidth(std::u16string_view label)
+{
+    return TextWidth(ParseMnemonic(label).shown);
+}
 
-int ButtonWidth(std::u16string_view label) { return LabelWidth(label) + 4; }
+int ButtonWidth(std::u16string_view label)
+{
+    return LabelWidth(label) + 4;
+}
 
 int TextWidth(std::u16string_view s)
 {

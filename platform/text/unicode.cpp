@@ -19,7 +19,10 @@ size_t Utf8Length(unsigned char b)
     return 0;
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 

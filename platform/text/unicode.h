@@ -12,17 +12,35 @@ namespace platform {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-constexpr bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-constexpr bool IsSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+constexpr bool IsSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDFFF;
+}
 constexpr char32_t CombineSurrogates(char32_t high, char32_t low)
 {
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
-constexpr char16_t HighSurrogateOf(char32_t cp) { return char16_t(0xD800 + ((cp - 0x10000) >> 10)); }
-constexpr char16_t LowSurrogateOf(char32_t cp) { return char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)); }
+constexpr char16_t HighSurrogateOf(char32_t cp)
+{
+    return char16_t(0xD800 + ((cp - 0x10000) >> 10));
+}
+constexpr char16_t LowSurrogateOf(char32_t cp)
+{
+    return char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
 // UTF-16 units code point cp takes: 2 beyond the BMP.
-constexpr size_t Utf16Length(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+constexpr size_t Utf16Length(char32_t cp)
+{
+    return cp >= 0x10000 ? 2 : 1;
+}
 
 // Decodes one code point from UTF-16 at text[i], advancing i. A lone surrogate comes back
 // as itself (0xD800..0xDFFF), which GlyphOf shows as U+FFFD.

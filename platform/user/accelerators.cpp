@@ -34,7 +34,10 @@ const std::vector<ACCEL>* FindTable(HACCEL handle)
 
 }  // namespace
 
-void ForgetAcceleratorTables() { Tables() = {}; }
+void ForgetAcceleratorTables()
+{
+    Tables() = {};
+}
 
 std::optional<WORD> MatchAccelerator(std::span<const ACCEL> table, UINT message, WPARAM wParam, uint8_t mods)
 {

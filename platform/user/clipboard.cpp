@@ -34,7 +34,10 @@ const std::u16string* ClipboardText(ClipboardSource* source)
     return desktop ? &*desktop : nullptr;
 }
 
-void ClearClipboard() { g_text.reset(); }
+void ClearClipboard()
+{
+    g_text.reset();
+}
 
 }  // namespace platform
 

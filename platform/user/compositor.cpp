@@ -264,6 +264,9 @@ void SetCompositionCheck(bool enabled)
         WM().compositionMismatch.clear();
 }
 
-std::string CompositionMismatch() { return WM().compositionMismatch; }
+std::string CompositionMismatch()
+{
+    return WM().compositionMismatch;
+}
 
 }  // namespace platform

@@ -151,8 +151,7 @@ std::u16string ItemText(const TemplateName& name)
 
 bool IsInputMessage(UINT message)
 {
-    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
-           (message >= WM_MOUSEMOVE && message <= WM_MOUSEHWHEEL);
+    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEHWHEEL);
 }
 
 bool DialogEnded(HWND dialog)
@@ -163,16 +162,19 @@ bool DialogEnded(HWND dialog)
 
 }  // namespace
 
-void RegisterDialogClass() { RegisterPlatformClass(kDialogClassName, DialogWndProc, PaintDialog); }
+void RegisterDialogClass()
+{
+    RegisterPlatformClass(kDialogClassName, DialogWndProc, PaintDialog);
+}
 
 HWND CreateDialogBox(HWND owner, DWORD style, std::u16string_view title, RECT rect, DLGPROC proc)
 {
     std::u16string text(title);
     // A box is always a hidden popup until it runs; WS_CHILD would make no sense here.
     style = (style | WS_POPUP) & ~(WS_CHILD | WS_VISIBLE);
-    HWND dialog = CreateWindowExW(0, std::u16string(kDialogClassName).c_str(), text.c_str(), style, rect.left,
-                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, TopLevelOf(owner),
-                                  nullptr, ProgramInstance(), nullptr);
+    HWND dialog = CreateWindowExW(0, std::u16string(kDialogClassName).c_str(), text.c_str(), style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, TopLevelOf(owner), nullptr,
+                                  ProgramInstance(), nullptr);
     if (!dialog)
         return nullptr;
     auto state = std::make_unique<DialogState>();
@@ -189,8 +191,8 @@ void CentreDialogBox(HWND dialog)
     int width = w->rect.right - w->rect.left;
     int height = w->rect.bottom - w->rect.top;
     SIZE screen = ScreenSize();
-    MoveWindow(dialog, std::max(0, int(screen.cx - width) / 2), std::max(0, int(screen.cy - height) / 2), width,
-               height, TRUE);
+    MoveWindow(dialog, std::max(0, int(screen.cx - width) / 2), std::max(0, int(screen.cy - height) / 2), width, height,
+               TRUE);
 }
 
 HWND FirstTabStop(HWND dialog)
@@ -299,11 +301,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         const RECT& r = layout.items[i];
         std::u16string text = ItemText(item.text);
         DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
-        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), text.c_str(), style, r.left, r.top,
-                                       r.right - r.left, r.bottom - r.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance,
-                                       item.creationData.empty() ? nullptr
-                                                                 : const_cast<BYTE*>(item.creationData.data()));
+        HWND control = CreateWindowExW(
+            item.exStyle, item.className.c_str(), text.c_str(), style, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance,
+            item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
         if (!control) {
             // A box with a control we cannot make would not work as its author meant.
             DestroyWindow(dialog);

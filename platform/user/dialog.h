@@ -27,9 +27,9 @@ void RegisterDialogClass();
 class DialogState : public WindowState {
 public:
     DLGPROC proc = nullptr;
-    bool ended = false;       // EndDialog was called
-    INT_PTR result = 0;       // its value
-    int defaultId = 0;        // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON child decides
+    bool ended = false;        // EndDialog was called
+    INT_PTR result = 0;        // its value
+    int defaultId = 0;         // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON child decides
     HWND lastFocus = nullptr;  // the control that had the focus when the box last lost it
 };
 

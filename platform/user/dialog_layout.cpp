@@ -17,9 +17,15 @@ constexpr int kPadding = 1;  // columns between the frame and the controls
 
 // The nearest whole number, halves away from zero (as lround, without the maths library,
 // which the program then need not load at all).
-int Nearest(double v) { return int(v < 0 ? v - 0.5 : v + 0.5); }
+int Nearest(double v)
+{
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
 
-int Row(int units) { return Nearest(units / kUnitsPerRow); }
+int Row(int units)
+{
+    return Nearest(units / kUnitsPerRow);
+}
 
 // An item's columns when the box's inner width is scaled by scale.
 RECT ItemColumns(const DialogItemTemplate& item, double scale)
@@ -78,11 +84,10 @@ void WrapNarrowStatics(const DialogTemplate& tmpl, const std::vector<int>& neede
     for (size_t i = 0; i < rects.size(); ++i) {
         const DialogItemTemplate& item = tmpl.items[i];
         RECT& r = rects[i];
-        if (item.className != u"static" || IsIconStatic(item) || needed[i] <= r.right - r.left ||
-            r.bottom - r.top != 1)
+        if (item.className != u"static" || IsIconStatic(item) || needed[i] <= r.right - r.left || r.bottom - r.top != 1)
             continue;
-        std::u16string shown =
-            (item.style & SS_NOPREFIX) ? std::u16string(item.text.text) : ParseMnemonic(item.text.text).shown;
+        std::u16string shown = (item.style & SS_NOPREFIX) ? std::u16string(item.text.text)
+                                                          : ParseMnemonic(item.text.text).shown;
         LONG lines = LONG(WrapText(shown, int(r.right - r.left)).size());
         while (r.bottom - r.top < lines && r.bottom < innerHeight + 1) {
             RECT below{r.left, r.bottom, r.right, r.bottom + 1};

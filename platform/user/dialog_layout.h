@@ -12,8 +12,8 @@
 namespace platform {
 
 struct DialogLayout {
-    SIZE box{};                // the whole box in cells, frame included
-    std::vector<RECT> items;   // each item in the box's coordinates, inside the frame
+    SIZE box{};               // the whole box in cells, frame included
+    std::vector<RECT> items;  // each item in the box's coordinates, inside the frame
 };
 
 // Cells the item needs across to show its text on one row: a single-row static its text,

@@ -12,13 +12,20 @@ namespace {
 std::u16string PredefinedClass(WORD atom)
 {
     switch (atom) {
-    case 0x0080: return u"button";
-    case 0x0081: return u"edit";
-    case 0x0082: return u"static";
-    case 0x0083: return u"listbox";
-    case 0x0084: return u"scrollbar";
-    case 0x0085: return u"combobox";
-    default: return u"";
+    case 0x0080:
+        return u"button";
+    case 0x0081:
+        return u"edit";
+    case 0x0082:
+        return u"static";
+    case 0x0083:
+        return u"listbox";
+    case 0x0084:
+        return u"scrollbar";
+    case 0x0085:
+        return u"combobox";
+    default:
+        return u"";
     }
 }
 
@@ -27,8 +34,8 @@ bool ReadItem(ByteReader& in, DialogItemTemplate& item)
     in.align(4);
     int16_t x, y, cx, cy;
     uint16_t id;
-    if (!in.u32(item.style) || !in.u32(item.exStyle) || !in.i16(x) || !in.i16(y) || !in.i16(cx) ||
-        !in.i16(cy) || !in.u16(id))
+    if (!in.u32(item.style) || !in.u32(item.exStyle) || !in.i16(x) || !in.i16(y) || !in.i16(cx) || !in.i16(cy) ||
+        !in.u16(id))
         return false;
     item.x = x;
     item.y = y;
@@ -85,7 +92,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, size_t size)
     t.cx = cx;
     t.cy = cy;
 
-    if (!in.nameOrOrdinal(t.menu.text, t.menu.ordinal) || !in.nameOrOrdinal(t.windowClass.text, t.windowClass.ordinal) || !in.string(t.title))
+    if (!in.nameOrOrdinal(t.menu.text, t.menu.ordinal) ||
+        !in.nameOrOrdinal(t.windowClass.text, t.windowClass.ordinal) || !in.string(t.title))
         return std::nullopt;
     if (t.style & DS_SETFONT) {
         t.hasFont = true;

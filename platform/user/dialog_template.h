@@ -18,7 +18,7 @@ namespace platform {
 // A name in a template that may be a string or a 16-bit ordinal (menu, class, item text).
 // Both empty: the field was absent (a zero WORD in the template).
 struct TemplateName {
-    std::u16string text;  // the string, when not an ordinal
+    std::u16string text;          // the string, when not an ordinal
     std::optional<WORD> ordinal;  // set when the template gave 0xFFFF followed by an ordinal
 
     bool empty() const { return !ordinal && text.empty(); }

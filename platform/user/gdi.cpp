@@ -25,7 +25,10 @@ StockObject g_stock[SYSTEM_FONT + 1];
 
 }  // namespace
 
-void ForgetFonts() { Fonts() = {}; }
+void ForgetFonts()
+{
+    Fonts() = {};
+}
 
 }  // namespace platform
 

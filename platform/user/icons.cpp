@@ -37,9 +37,15 @@ struct CellGrid {
     int pixelsY;  // pixels down one cell
 };
 
-CellGrid GridFor(IconSize size) { return size == IconSize::Small ? CellGrid{2, 4} : CellGrid{1, 2}; }
+CellGrid GridFor(IconSize size)
+{
+    return size == IconSize::Small ? CellGrid{2, 4} : CellGrid{1, 2};
+}
 
-bool Ink(const IconImage& image, int x, int y) { return image.at(x, y) == IconPixel::Dark; }
+bool Ink(const IconImage& image, int x, int y)
+{
+    return image.at(x, y) == IconPixel::Dark;
+}
 
 // Braille dot bits for the 2 x 4 pixels of a cell, by row then column.
 constexpr unsigned kBrailleDots[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -75,7 +81,10 @@ char32_t CellGlyph(const IconImage& image, int px, int py, IconSize size, bool u
 
 }  // namespace
 
-void ForgetIcons() { Icons() = {}; }
+void ForgetIcons()
+{
+    Icons() = {};
+}
 
 const IconImage* FindIconImage(HICON icon, int preferredSize)
 {

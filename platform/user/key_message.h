@@ -9,8 +9,17 @@
 
 namespace platform {
 
-constexpr LPARAM WithKeyCharacter(LPARAM flags, char32_t ch) { return flags | (LPARAM(ch) << 32); }
-constexpr char32_t KeyCharacterOf(LPARAM lParam) { return char32_t((uint64_t(lParam) >> 32) & 0x1FFFFF); }
-constexpr LPARAM KeyFlagsOf(LPARAM lParam) { return lParam & 0xFFFFFFFF; }
+constexpr LPARAM WithKeyCharacter(LPARAM flags, char32_t ch)
+{
+    return flags | (LPARAM(ch) << 32);
+}
+constexpr char32_t KeyCharacterOf(LPARAM lParam)
+{
+    return char32_t((uint64_t(lParam) >> 32) & 0x1FFFFF);
+}
+constexpr LPARAM KeyFlagsOf(LPARAM lParam)
+{
+    return lParam & 0xFFFFFFFF;
+}
 
 }  // namespace platform

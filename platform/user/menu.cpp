@@ -47,7 +47,10 @@ Menu* FindMenu(HMENU menu)
     return Menus().find(menu);
 }
 
-void ForgetMenus() { Menus() = {}; }
+void ForgetMenus()
+{
+    Menus() = {};
+}
 
 HMENU CreateMenuFromTemplate(const std::vector<MenuTemplateItem>& items)
 {

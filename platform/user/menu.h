@@ -16,9 +16,9 @@
 namespace platform {
 
 struct MenuItem {
-    UINT id = 0;  // command id; 0 for popups and separators
-    std::u16string text;  // with '&' before the mnemonic and '\t' before the key name
-    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_POPUP, MF_SEPARATOR
+    UINT id = 0;              // command id; 0 for popups and separators
+    std::u16string text;      // with '&' before the mnemonic and '\t' before the key name
+    UINT flags = 0;           // MF_GRAYED, MF_DISABLED, MF_POPUP, MF_SEPARATOR
     HMENU submenu = nullptr;  // popups only; owned by this item
 
     bool isSeparator() const { return (flags & MF_SEPARATOR) != 0; }

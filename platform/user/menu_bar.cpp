@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kFirstTitleX = 1;  // a cell of bar before the first title
 
-int TitleWidth(const MenuItem& item) { return LabelWidth(MenuItemLabel(item.text)) + 2; }
+int TitleWidth(const MenuItem& item)
+{
+    return LabelWidth(MenuItemLabel(item.text)) + 2;
+}
 
 }  // namespace
 
@@ -33,12 +36,16 @@ HWND FindMenuBar(HWND parent)
         return nullptr;
     std::vector<HWND> children = w->children;
     for (HWND child : children)
-        if (Window* c = FindWindowRecord(child); c && c->className == kCommandBarClassName && FindMenu(MenuBarMenu(child)))
+        if (Window* c = FindWindowRecord(child);
+            c && c->className == kCommandBarClassName && FindMenu(MenuBarMenu(child)))
             return child;
     return nullptr;
 }
 
-HMENU MenuBarMenu(HWND bar) { return reinterpret_cast<HMENU>(SendMessageW(bar, kMenuBarGetMenu, 0, 0)); }
+HMENU MenuBarMenu(HWND bar)
+{
+    return reinterpret_cast<HMENU>(SendMessageW(bar, kMenuBarGetMenu, 0, 0));
+}
 
 int MenuBarTitleCount(HWND bar)
 {
@@ -70,6 +77,9 @@ int MenuBarTitleAt(HWND bar, POINT screen)
     return -1;
 }
 
-void SetMenuBarActiveTitle(HWND bar, int index) { SendMessageW(bar, kMenuBarSetActiveTitle, WPARAM(index), 0); }
+void SetMenuBarActiveTitle(HWND bar, int index)
+{
+    SendMessageW(bar, kMenuBarSetActiveTitle, WPARAM(index), 0);
+}
 
 }  // namespace platform

@@ -24,7 +24,10 @@ public:
     int selected = -1;
 };
 
-MenuPopupState* PopupState(HWND popup) { return GetWindowState<MenuPopupState>(popup); }
+MenuPopupState* PopupState(HWND popup)
+{
+    return GetWindowState<MenuPopupState>(popup);
+}
 
 SIZE PopupSize(const Menu& menu)
 {
@@ -83,7 +86,10 @@ LRESULT CALLBACK MenuPopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-void RegisterMenuPopupClass() { RegisterPlatformClass(kMenuPopupClassName, MenuPopupProc, PaintMenuPopup); }
+void RegisterMenuPopupClass()
+{
+    RegisterPlatformClass(kMenuPopupClassName, MenuPopupProc, PaintMenuPopup);
+}
 
 HWND CreateMenuPopup(HWND owner, HMENU menu, POINT at)
 {

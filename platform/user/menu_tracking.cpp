@@ -17,8 +17,14 @@ bool g_menuLoopActive = false;
 
 constexpr UINT kLastKeyMessage = 0x0109;  // the key and character messages end here
 
-bool IsKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= kLastKeyMessage; }
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL; }
+bool IsKeyMessage(UINT m)
+{
+    return m >= WM_KEYDOWN && m <= kLastKeyMessage;
+}
+bool IsMouseMessage(UINT m)
+{
+    return m >= WM_MOUSEMOVE && m <= WM_MOUSEHWHEEL;
+}
 
 // The character a key message carries, else the key
 // itself for letters and digits.
@@ -305,6 +311,9 @@ UINT TrackMenuBar(HWND bar, int index, MenuStart start, MenuInput input)
     return tracker.run(index, start);
 }
 
-bool MenuLoopActive() { return g_menuLoopActive; }
+bool MenuLoopActive()
+{
+    return g_menuLoopActive;
+}
 
 }  // namespace platform

@@ -83,11 +83,20 @@ MessageBoxContent MakeContent(std::span<const std::u16string> lines, LPCWSTR cap
     size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
     box.defaultButton = std::min(def, box.buttons.size() - 1);
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: box.icon = U'X'; break;
-    case MB_ICONQUESTION: box.icon = U'?'; break;
-    case MB_ICONEXCLAMATION: box.icon = U'!'; break;
-    case MB_ICONASTERISK: box.icon = U'i'; break;
-    default: break;
+    case MB_ICONHAND:
+        box.icon = U'X';
+        break;
+    case MB_ICONQUESTION:
+        box.icon = U'?';
+        break;
+    case MB_ICONEXCLAMATION:
+        box.icon = U'!';
+        break;
+    case MB_ICONASTERISK:
+        box.icon = U'i';
+        break;
+    default:
+        break;
     }
     return box;
 }

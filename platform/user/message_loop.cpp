@@ -75,10 +75,14 @@ WPARAM MouseKeyFlags(uint8_t mods, uint8_t buttons)
 uint8_t ButtonBit(MouseButton b)
 {
     switch (b) {
-    case MouseButton::Left: return 1;
-    case MouseButton::Middle: return 2;
-    case MouseButton::Right: return 4;
-    default: return 0;
+    case MouseButton::Left:
+        return 1;
+    case MouseButton::Middle:
+        return 2;
+    case MouseButton::Right:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -104,9 +108,9 @@ void DeliverMouse(const MouseEvent& m)
     RECT r = ScreenRect(target);
     if (wheel) {
         short delta = (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelRight) ? WHEEL_DELTA
-                                                                                                 : -WHEEL_DELTA;
+                                                                                                : -WHEEL_DELTA;
         UINT message = (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelDown) ? WM_MOUSEWHEEL
-                                                                                                 : WM_MOUSEHWHEEL;
+                                                                                                : WM_MOUSEHWHEEL;
         Post(target, message, MAKEWPARAM(MouseKeyFlags(m.mods, wm.buttons), WORD(delta)), MAKELPARAM(m.x, m.y));
         return;
     }
@@ -157,7 +161,10 @@ void DeliverPaste(const PasteEvent& paste)
     SendMessageW(target, WMP_TERMINALPASTE, 0, reinterpret_cast<LPARAM>(&text));
 }
 
-void DeliverResize(const ResizeEvent& resize) { ApplyDisplaySize(resize.cols, resize.rows); }
+void DeliverResize(const ResizeEvent& resize)
+{
+    ApplyDisplaySize(resize.cols, resize.rows);
+}
 
 void DeliverSignal(const SignalEvent& signal)
 {
@@ -198,7 +205,10 @@ void Deliver(const InputEvent& event)
 
 }  // namespace
 
-uint8_t CurrentModifiers() { return WM().modifiers; }
+uint8_t CurrentModifiers()
+{
+    return WM().modifiers;
+}
 
 bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& filter)
 {
@@ -216,7 +226,10 @@ bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(MS
     return true;
 }
 
-bool HungUp() { return WM().hungUp; }
+bool HungUp()
+{
+    return WM().hungUp;
+}
 
 }  // namespace platform
 

@@ -89,8 +89,8 @@ std::optional<std::vector<IconGroupEntry>> ParseIconGroup(std::span<const BYTE> 
             !in.u16(bitCount) || !in.u32(bytes) || !in.u16(id))
             return std::nullopt;
         // A size byte of 0 means 256.
-        entries.push_back(IconGroupEntry{width ? width : 256, height ? height : 256, colors, planes, bitCount,
-                                         bytes, id});
+        entries.push_back(
+            IconGroupEntry{width ? width : 256, height ? height : 256, colors, planes, bitCount, bytes, id});
     }
     return entries;
 }
@@ -101,9 +101,9 @@ std::optional<IconImage> ParseIconImage(std::span<const BYTE> data)
     uint32_t headerSize, compression, sizeImage, colorsUsed, colorsImportant;
     int32_t width, doubleHeight, xppm, yppm;
     uint16_t planes, bitCount;
-    if (!in.u32(headerSize) || !in.i32(width) || !in.i32(doubleHeight) || !in.u16(planes) ||
-        !in.u16(bitCount) || !in.u32(compression) || !in.u32(sizeImage) || !in.i32(xppm) || !in.i32(yppm) ||
-        !in.u32(colorsUsed) || !in.u32(colorsImportant))
+    if (!in.u32(headerSize) || !in.i32(width) || !in.i32(doubleHeight) || !in.u16(planes) || !in.u16(bitCount) ||
+        !in.u32(compression) || !in.u32(sizeImage) || !in.i32(xppm) || !in.i32(yppm) || !in.u32(colorsUsed) ||
+        !in.u32(colorsImportant))
         return std::nullopt;  // also what a PNG image comes to: its signature is no header
     if (headerSize < 40 || compression != 0 || (bitCount != 1 && bitCount != 4 && bitCount != 8))
         return std::nullopt;

@@ -56,7 +56,7 @@ enum class IconPixel : uint8_t { Clear, Dark, Light };
 struct IconImage {
     int width = 0;
     int height = 0;
-    int bitCount = 0;  // of the stored image: 1, 4 or 8
+    int bitCount = 0;               // of the stored image: 1, 4 or 8
     std::vector<IconPixel> pixels;  // row by row, top row first
 
     IconPixel at(int x, int y) const

@@ -105,8 +105,8 @@ std::optional<std::vector<ResourceEntry>> ParseResourceFile(std::span<const BYTE
             !in.nameOrOrdinal(entry.name.name, entry.name.ordinal))
             return std::nullopt;
         in.align(4);
-        if (!in.u32(dataVersion) || !in.u16(entry.memoryFlags) || !in.u16(entry.language) ||
-            !in.u32(version) || !in.u32(characteristics))
+        if (!in.u32(dataVersion) || !in.u16(entry.memoryFlags) || !in.u16(entry.language) || !in.u32(version) ||
+            !in.u32(characteristics))
             return std::nullopt;
         size_t headerRead = in.offset() - start;
         if (headerSize < headerRead || headerSize > image.size() - start)
@@ -184,7 +184,10 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource)
     return e ? const_cast<BYTE*>(e->data.data()) : nullptr;
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data)
+{
+    return data;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC resource)
 {

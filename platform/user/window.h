@@ -43,19 +43,19 @@ struct Window {
     WNDPROC proc = nullptr;
     PaintFn paint = nullptr;
     UINT classStyle = 0;
-    HWND parent = nullptr;  // child windows only
-    HWND owner = nullptr;   // popups: the window that owns them
+    HWND parent = nullptr;       // child windows only
+    HWND owner = nullptr;        // popups: the window that owns them
     std::vector<HWND> children;  // in z-order, the last one on top
     DWORD style = 0;
     DWORD exStyle = 0;
-    int id = 0;  // child id (the hMenu argument of CreateWindowExW)
+    int id = 0;            // child id (the hMenu argument of CreateWindowExW)
     HMENU menu = nullptr;  // top-level windows: their menu, if any
-    RECT rect{};  // in the parent's client cells (screen cells for top-level windows);
-                  // there is no non-client area: the client area is the whole window
+    RECT rect{};           // in the parent's client cells (screen cells for top-level windows);
+                           // there is no non-client area: the client area is the whole window
     std::u16string text;
     HFONT font = nullptr;
-    LONG_PTR userData = 0;  // GWL_USERDATA
-    LONG_PTR dialogUser = 0;  // DWL_USER
+    LONG_PTR userData = 0;      // GWL_USERDATA
+    LONG_PTR dialogUser = 0;    // DWL_USER
     LONG_PTR dialogResult = 0;  // DWL_MSGRESULT
     std::unique_ptr<WindowState> state;
     bool creating = false;  // inside its WM_CREATE: not yet given its first WM_SIZE
@@ -79,8 +79,7 @@ void StoreWindowText(HWND hwnd, std::u16string_view text);
 
 void SetWindowState(HWND hwnd, std::unique_ptr<WindowState> state);
 WindowState* GetWindowStateRaw(HWND hwnd);
-template <class T>
-T* GetWindowState(HWND hwnd)
+template <class T> T* GetWindowState(HWND hwnd)
 {
     return dynamic_cast<T*>(GetWindowStateRaw(hwnd));
 }

@@ -23,13 +23,20 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
     if (!w)
         return 0;
     switch (index) {
-    case GWL_STYLE: return LONG_PTR(w->style);
-    case GWL_ID: return w->id;
-    case GWL_USERDATA: return w->userData;
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case DWL_USER: return w->dialogUser;
-    case DWL_MSGRESULT: return w->dialogResult;
-    default: return 0;
+    case GWL_STYLE:
+        return LONG_PTR(w->style);
+    case GWL_ID:
+        return w->id;
+    case GWL_USERDATA:
+        return w->userData;
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case DWL_USER:
+        return w->dialogUser;
+    case DWL_MSGRESULT:
+        return w->dialogResult;
+    default:
+        return 0;
     }
 }
 
@@ -45,18 +52,35 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
         w->style = DWORD(value);
         InvalidateShown(ShownArea(hwnd, nullptr, WhenHidden::Area));
         break;
-    case GWL_ID: w->id = int(value); break;
-    case GWL_USERDATA: w->userData = value; break;
-    case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case DWL_USER: w->dialogUser = value; break;
-    case DWL_MSGRESULT: w->dialogResult = value; break;
-    default: return 0;
+    case GWL_ID:
+        w->id = int(value);
+        break;
+    case GWL_USERDATA:
+        w->userData = value;
+        break;
+    case GWL_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case DWL_USER:
+        w->dialogUser = value;
+        break;
+    case DWL_MSGRESULT:
+        w->dialogResult = value;
+        break;
+    default:
+        return 0;
     }
     return old;
 }
 
-LONG GetWindowLongW(HWND hwnd, int index) { return LONG(GetWindowLongPtrW(hwnd, index)); }
-LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return LONG(SetWindowLongPtrW(hwnd, index, value)); }
+LONG GetWindowLongW(HWND hwnd, int index)
+{
+    return LONG(GetWindowLongPtrW(hwnd, index));
+}
+LONG SetWindowLongW(HWND hwnd, int index, LONG value)
+{
+    return LONG(SetWindowLongPtrW(hwnd, index, value));
+}
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text)
 {

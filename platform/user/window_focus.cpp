@@ -25,7 +25,10 @@ HWND SetFocus(HWND hwnd)
     return IsWindow(old) ? old : nullptr;
 }
 
-HWND GetFocus(void) { return IsWindow(WM().focus) ? WM().focus : nullptr; }
+HWND GetFocus(void)
+{
+    return IsWindow(WM().focus) ? WM().focus : nullptr;
+}
 
 HWND SetCapture(HWND hwnd)
 {
@@ -43,20 +46,35 @@ BOOL ReleaseCapture(void)
     return TRUE;
 }
 
-HWND GetCapture(void) { return IsWindow(WM().capture) ? WM().capture : nullptr; }
+HWND GetCapture(void)
+{
+    return IsWindow(WM().capture) ? WM().capture : nullptr;
+}
 
 short GetKeyState(int vk)
 {
     uint8_t mods = WM().modifiers;
     bool down = false;
     switch (vk) {
-    case VK_SHIFT: down = mods & ModShift; break;
-    case VK_CONTROL: down = mods & ModCtrl; break;
-    case VK_MENU: down = mods & ModAlt; break;
-    case VK_LBUTTON: down = WM().buttons & 1; break;
-    default: break;
+    case VK_SHIFT:
+        down = mods & ModShift;
+        break;
+    case VK_CONTROL:
+        down = mods & ModCtrl;
+        break;
+    case VK_MENU:
+        down = mods & ModAlt;
+        break;
+    case VK_LBUTTON:
+        down = WM().buttons & 1;
+        break;
+    default:
+        break;
     }
     return down ? short(0x8000) : 0;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT)
+{
+    return TRUE;
+}

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace platform {
 
 void SendFirstSize(HWND hwnd)
@@ -20,8 +19,8 @@ void SendFirstSize(HWND hwnd)
 
 using namespace platform;
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     WindowManager& wm = WM();
     const WindowClassInfo* cls = FindWindowClass(className);
@@ -65,9 +64,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     else
         wm.topLevel.push_back(handle);
 
-    CREATESTRUCTW cs{param, instance, menu, parent, int(w->rect.bottom - w->rect.top),
-                     int(w->rect.right - w->rect.left), int(w->rect.top), int(w->rect.left),
-                     LONG(style), windowName, className, exStyle};
+    CREATESTRUCTW cs{param,
+                     instance,
+                     menu,
+                     parent,
+                     int(w->rect.bottom - w->rect.top),
+                     int(w->rect.right - w->rect.left),
+                     int(w->rect.top),
+                     int(w->rect.left),
+                     LONG(style),
+                     windowName,
+                     className,
+                     exStyle};
     w->creating = true;
     if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(handle);
@@ -129,7 +137,10 @@ BOOL DestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd)
+{
+    return FindWindowRecord(hwnd) != nullptr;
+}
 
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
@@ -149,7 +160,10 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     return wasVisible;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+BOOL UpdateWindow(HWND hwnd)
+{
+    return IsWindow(hwnd);
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {

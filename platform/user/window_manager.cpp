@@ -16,7 +16,10 @@ WindowManager& WM()
     return manager;
 }
 
-Window* FindWindowRecord(HWND hwnd) { return WM().windows.find(hwnd); }
+Window* FindWindowRecord(HWND hwnd)
+{
+    return WM().windows.find(hwnd);
+}
 
 void SetWindowState(HWND hwnd, std::unique_ptr<WindowState> state)
 {

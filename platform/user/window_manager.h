@@ -37,7 +37,7 @@ struct LastClick {
 // rest.
 struct WindowManager {
     HandleTable<Window, HWND, HandleKind::Window> windows;
-    std::vector<HWND> topLevel;  // z-order, last on top
+    std::vector<HWND> topLevel;                         // z-order, last on top
     std::map<std::u16string, WindowClassInfo> classes;  // by lowercase name
 
     RingQueue<MSG> queue;
@@ -53,16 +53,16 @@ struct WindowManager {
     POINT mouse{};
     LastClick lastClick;
 
-    DirtyRows dirty;  // what the next frame must compose again
+    DirtyRows dirty;         // what the next frame must compose again
     bool caretStale = true;  // a message ran since the last frame: the caret may have moved
-    CellScreen frame;  // the frame composed last, kept between frames
+    CellScreen frame;        // the frame composed last, kept between frames
     // The size windows are laid out in and frames composed at (see ScreenSize); none until
     // it is first asked for.
     std::optional<SIZE> screen;
     uint64_t frameSerial = 0;
-    bool checkComposition = false;  // tests: compare each frame with a full composition
+    bool checkComposition = false;    // tests: compare each frame with a full composition
     std::string compositionMismatch;  // the first difference found, "" when none
-    CellScreen checkFrame;  // the full composition it is compared with
+    CellScreen checkFrame;            // the full composition it is compared with
 };
 
 WindowManager& WM();

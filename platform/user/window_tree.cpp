@@ -8,7 +8,10 @@
 
 namespace platform {
 
-const std::vector<HWND>& TopLevelWindows() { return WM().topLevel; }
+const std::vector<HWND>& TopLevelWindows()
+{
+    return WM().topLevel;
+}
 
 HWND TopLevelOf(HWND hwnd)
 {
@@ -103,7 +106,10 @@ void BringToTop(HWND hwnd)
     InvalidateWindowArea(hwnd, nullptr);
 }
 
-void InvalidateFrame() { WM().dirty.addAll(); }
+void InvalidateFrame()
+{
+    WM().dirty.addAll();
+}
 
 RECT ShownArea(HWND hwnd, const RECT* rect, WhenHidden whenHidden)
 {
@@ -135,7 +141,10 @@ void InvalidateShown(const RECT& area)
         WM().dirty.add(area.top, area.bottom);
 }
 
-void InvalidateWindowArea(HWND hwnd, const RECT* rect) { InvalidateShown(ShownArea(hwnd, rect, WhenHidden::Nothing)); }
+void InvalidateWindowArea(HWND hwnd, const RECT* rect)
+{
+    InvalidateShown(ShownArea(hwnd, rect, WhenHidden::Nothing));
+}
 
 }  // namespace platform
 

@@ -87,14 +87,13 @@ int StrokeEnd(const Arm& arm, int side, int t)
         Band inner = StrokeBand(LineWeight::Double, arm.along, t, arm.towardEnd ? 1 : -1);
         return arm.towardEnd ? inner.lo : inner.hi;
     }
-    Band crossing = Covered(arm.before, arm.after, arm.along, t)
-                        .value_or(*Covered(arm.weight, LineWeight::Blank, arm.along, t));
+    Band crossing =
+        Covered(arm.before, arm.after, arm.along, t).value_or(*Covered(arm.weight, LineWeight::Blank, arm.along, t));
     return arm.towardEnd ? crossing.lo : crossing.hi;
 }
 
 // Hands each stroke of the arm to add as two bands: along the arm and across it.
-template <typename Add>
-void StrokesOfArm(const Arm& arm, int t, Add add)
+template <typename Add> void StrokesOfArm(const Arm& arm, int t, Add add)
 {
     auto stroke = [&](int side) {
         int end = StrokeEnd(arm, side, t);

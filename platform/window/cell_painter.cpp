@@ -49,7 +49,10 @@ XGlyphInfo Extents(::Display* dpy, XftFont* font, char32_t ch)
     return info;
 }
 
-int Advance(::Display* dpy, XftFont* font, char32_t ch) { return Extents(dpy, font, ch).xOff; }
+int Advance(::Display* dpy, XftFont* font, char32_t ch)
+{
+    return Extents(dpy, font, ch).xOff;
+}
 
 // The font of pattern (which it takes) when it has ch; nullptr otherwise.
 XftFont* OpenPattern(::Display* dpy, FcPattern* pattern, char32_t ch)
@@ -116,8 +119,7 @@ std::unique_ptr<CellPainter> CellPainter::Create(::Display* dpy, int screen, dou
     // machine has); a bitmap face is matched again at each size, for its nearest strike.
     FcPattern* scalable = nullptr;
     for (double pixels = cell.height; pixels >= cell.height / 2.0; pixels -= 0.5) {
-        XftFont* font =
-            scalable ? OpenResized(dpy, scalable, pixels) : OpenSized(dpy, screen, family, pixels, false);
+        XftFont* font = scalable ? OpenResized(dpy, scalable, pixels) : OpenSized(dpy, screen, family, pixels, false);
         if (!font)
             continue;
         if (!scalable && Scalable(font->pattern))

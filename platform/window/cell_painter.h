@@ -83,7 +83,7 @@ private:
     double pixelSize_ = 14;
     XftFont* regular_ = nullptr;
     XftFont* bold_ = nullptr;  // see boldFont()
-    int baseline_ = 0;  // from a cell's top
+    int baseline_ = 0;         // from a cell's top
     XftDraw* draw_ = nullptr;
     std::map<uint32_t, XftColor> colours_;
     std::vector<XftCharFontSpec> glyphs_;  // the run being painted

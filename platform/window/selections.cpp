@@ -182,9 +182,9 @@ std::optional<XEvent> Selections::waitFor(int type, Atom selection, Clock::time_
             XEvent event;
             XNextEvent(dpy_, &event);
             bool wanted = event.type == type && event.xany.window == window_ &&
-                          (type == SelectionNotify ? event.xselection.selection == selection
-                                                   : event.xproperty.atom == property_ &&
-                                                         event.xproperty.state == PropertyNewValue);
+                          (type == SelectionNotify
+                               ? event.xselection.selection == selection
+                               : event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue);
             if (wanted)
                 return event;
             if (!handle(event))
@@ -236,7 +236,8 @@ std::optional<std::string> Selections::convert(Atom selection, Atom target)
     auto deadline = Clock::now() + kTransferTime;
     XDeleteProperty(dpy_, window_, property_);
     XConvertSelection(dpy_, selection, target, property_, window_, CurrentTime);
-    std::optional<XEvent> notified = waitFor(SelectionNotify, selection, std::min(deadline, Clock::now() + kAnswerTime));
+    std::optional<XEvent> notified = waitFor(SelectionNotify, selection,
+                                             std::min(deadline, Clock::now() + kAnswerTime));
     if (!notified || notified->xselection.property == 0)
         return std::nullopt;
     std::optional<Property> answer = takeProperty(Removal::Keep);

@@ -159,7 +159,8 @@ bool WindowDisplay::createWindow(const WindowRequest& request, std::string& erro
     XFree(names);
     Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
     XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(request.title), int(std::char_traits<char>::length(request.title)));
+                    reinterpret_cast<const unsigned char*>(request.title),
+                    int(std::char_traits<char>::length(request.title)));
     long pid = long(getpid());
     XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
@@ -280,8 +281,7 @@ void WindowDisplay::settleFirstExposures()
 {
     XSync(dpy_, False);
     XEvent event;
-    while (XCheckTypedWindowEvent(dpy_, window_, Expose, &event)) {
-    }
+    while (XCheckTypedWindowEvent(dpy_, window_, Expose, &event)) {}
 }
 
 void WindowDisplay::openInputMethod()
@@ -321,8 +321,7 @@ bool WindowDisplay::nextEvent(InputEvent& event, Wait wait)
             return false;
         XFlush(dpy_);
         pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-        while (poll(fds, 2, -1) < 0 && errno == EINTR) {
-        }
+        while (poll(fds, 2, -1) < 0 && errno == EINTR) {}
     }
 }
 
@@ -350,8 +349,7 @@ void WindowDisplay::handle(XEvent& event)
         onButton(event.xbutton, event.type == ButtonPress);
         break;
     case MotionNotify:
-        while (XCheckTypedWindowEvent(dpy_, window_, MotionNotify, &event)) {
-        }
+        while (XCheckTypedWindowEvent(dpy_, window_, MotionNotify, &event)) {}
         onMotion(event.xmotion);
         break;
     case Expose: {
@@ -360,8 +358,7 @@ void WindowDisplay::handle(XEvent& event)
         break;
     }
     case ConfigureNotify:
-        while (XCheckTypedWindowEvent(dpy_, window_, ConfigureNotify, &event)) {
-        }
+        while (XCheckTypedWindowEvent(dpy_, window_, ConfigureNotify, &event)) {}
         onConfigure(event.xconfigure.width, event.xconfigure.height);
         break;
     case FocusIn:
@@ -431,9 +428,15 @@ void WindowDisplay::onButton(const XButtonEvent& event, bool press)
     mouse.y = cellY(event.y);
     mouse.mods = ModsFromXState(event.state);
     switch (event.button) {
-    case Button1: mouse.button = MouseButton::Left; break;
-    case Button2: mouse.button = MouseButton::Middle; break;
-    case Button3: mouse.button = MouseButton::Right; break;
+    case Button1:
+        mouse.button = MouseButton::Left;
+        break;
+    case Button2:
+        mouse.button = MouseButton::Middle;
+        break;
+    case Button3:
+        mouse.button = MouseButton::Right;
+        break;
     case Button4:
     case Button5:
     case 6:

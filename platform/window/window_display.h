@@ -82,7 +82,7 @@ private:
     GC gc_ = nullptr;
     std::unique_ptr<CellPainter> painter_;
     std::unique_ptr<Selections> selections_;
-    std::u16string copied_;  // what the window put on CLIPBOARD, while it owns it
+    std::u16string copied_;             // what the window put on CLIPBOARD, while it owns it
     Time lastInputTime_ = CurrentTime;  // of the last key or click: selections are owned as of it
     SignalPipe signals_;
     XIM im_ = nullptr;

@@ -18,13 +18,11 @@ struct NamedKey {
 
 // Keysyms from X's keysymdef.h; the keypad's with Num Lock off act as the keys they name.
 constexpr std::array kSpecialKeys = {
-    NamedKey{0xFF51, VK_LEFT},   NamedKey{0xFF52, VK_UP},     NamedKey{0xFF53, VK_RIGHT},
-    NamedKey{0xFF54, VK_DOWN},   NamedKey{0xFF55, VK_PRIOR},  NamedKey{0xFF56, VK_NEXT},
-    NamedKey{0xFF57, VK_END},    NamedKey{0xFF50, VK_HOME},   NamedKey{0xFF63, VK_INSERT},
-    NamedKey{0xFFFF, VK_DELETE}, NamedKey{0xFF96, VK_LEFT},   NamedKey{0xFF97, VK_UP},
-    NamedKey{0xFF98, VK_RIGHT},  NamedKey{0xFF99, VK_DOWN},   NamedKey{0xFF9A, VK_PRIOR},
-    NamedKey{0xFF9B, VK_NEXT},   NamedKey{0xFF9C, VK_END},    NamedKey{0xFF95, VK_HOME},
-    NamedKey{0xFF9E, VK_INSERT}, NamedKey{0xFF9F, VK_DELETE},
+    NamedKey{0xFF51, VK_LEFT},   NamedKey{0xFF52, VK_UP},     NamedKey{0xFF53, VK_RIGHT},  NamedKey{0xFF54, VK_DOWN},
+    NamedKey{0xFF55, VK_PRIOR},  NamedKey{0xFF56, VK_NEXT},   NamedKey{0xFF57, VK_END},    NamedKey{0xFF50, VK_HOME},
+    NamedKey{0xFF63, VK_INSERT}, NamedKey{0xFFFF, VK_DELETE}, NamedKey{0xFF96, VK_LEFT},   NamedKey{0xFF97, VK_UP},
+    NamedKey{0xFF98, VK_RIGHT},  NamedKey{0xFF99, VK_DOWN},   NamedKey{0xFF9A, VK_PRIOR},  NamedKey{0xFF9B, VK_NEXT},
+    NamedKey{0xFF9C, VK_END},    NamedKey{0xFF95, VK_HOME},   NamedKey{0xFF9E, VK_INSERT}, NamedKey{0xFF9F, VK_DELETE},
 };
 
 constexpr unsigned long kXF1 = 0xFFBE;
@@ -34,13 +32,18 @@ constexpr unsigned long kXF12 = 0xFFC9;
 char32_t ControlCharOf(unsigned long keysym)
 {
     switch (keysym) {
-    case 0xFF08: return 8;   // BackSpace
-    case 0xFF09:             // Tab
-    case 0xFE20: return 9;   // ISO_Left_Tab (Shift+Tab)
-    case 0xFF0D:             // Return
-    case 0xFF8D: return 13;  // KP_Enter
-    case 0xFF1B: return 27;  // Escape
-    default: return 0;
+    case 0xFF08:
+        return 8;  // BackSpace
+    case 0xFF09:   // Tab
+    case 0xFE20:
+        return 9;  // ISO_Left_Tab (Shift+Tab)
+    case 0xFF0D:   // Return
+    case 0xFF8D:
+        return 13;  // KP_Enter
+    case 0xFF1B:
+        return 27;  // Escape
+    default:
+        return 0;
     }
 }
 

@@ -184,14 +184,13 @@ private:
     size_t pos_ = 0;
 };
 
-constexpr unsigned kKeys[16] = {VK_LEFT,   VK_RIGHT,  VK_UP,     VK_DOWN, VK_HOME,   VK_END,
-                                VK_PRIOR,  VK_NEXT,   VK_BACK,   VK_DELETE, VK_RETURN, VK_TAB,
-                                VK_ESCAPE, VK_INSERT, VK_F10,    VK_F1};
+constexpr unsigned kKeys[16] = {VK_LEFT, VK_RIGHT,  VK_UP,     VK_DOWN, VK_HOME,   VK_END,    VK_PRIOR, VK_NEXT,
+                                VK_BACK, VK_DELETE, VK_RETURN, VK_TAB,  VK_ESCAPE, VK_INSERT, VK_F10,   VK_F1};
 
 // Characters worth typing beyond ASCII: accents, combining marks, wide and astral
 // characters, invisible and bidirectional format characters, the replacement character.
-constexpr char32_t kCharacters[16] = {0x00E9, 0x0301, 0x4E2D, 0xFF21, 0x1F600, 0x200D, 0x202E, 0xFEFF,
-                                      0xFFFD, 0x00A0, 0x0627, 0x1F1EB, 0x2028, 0x00FF, 0x10FFFF, 0x0E3F};
+constexpr char32_t kCharacters[16] = {0x00E9, 0x0301, 0x4E2D, 0xFF21,  0x1F600, 0x200D, 0x202E,   0xFEFF,
+                                      0xFFFD, 0x00A0, 0x0627, 0x1F1EB, 0x2028,  0x00FF, 0x10FFFF, 0x0E3F};
 
 // A code point a key can type: no control character and no surrogate.
 char32_t Typable(char32_t c)
@@ -212,8 +211,8 @@ struct Run {
 
     HWND main = nullptr;
     WNDPROC mainProc = nullptr;  // the procedure the hook wraps (the editor's, maybe wrapped too)
-    int saveDepth = 0;      // Save or Save As commands running
-    int escapesInSave = 0;  // Esc keys answered while one runs
+    int saveDepth = 0;           // Save or Save As commands running
+    int escapesInSave = 0;       // Esc keys answered while one runs
     int hangups = 0;
     bool trace = false;
 
@@ -236,8 +235,14 @@ std::u16string ViewText()
     return text;
 }
 
-bool High(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool Low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool High(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool Low(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void CheckPosition(const std::u16string& text, size_t pos)
 {
@@ -485,13 +490,27 @@ bool ReadEvents(Run& run, std::vector<InputEvent>& out)
         run.display->resize(width, height);
         return true;
     }
-    case 0xF2: out.push_back(FocusEvent{true}); return true;
-    case 0xF3: out.push_back(FocusEvent{false}); return true;
-    case 0xF4: out.push_back(SignalEvent{SignalKind::Redraw}); return true;
-    case 0xF5: out.push_back(SignalEvent{SignalKind::Close}); return true;
-    case 0xF6: out.push_back(KeyForChar('f', ModAlt)); return true;
-    case 0xF7: out.push_back(KeyForChar('e', ModAlt)); return true;
-    case 0xF8: out.push_back(KeyForChar('h', ModAlt)); return true;
+    case 0xF2:
+        out.push_back(FocusEvent{true});
+        return true;
+    case 0xF3:
+        out.push_back(FocusEvent{false});
+        return true;
+    case 0xF4:
+        out.push_back(SignalEvent{SignalKind::Redraw});
+        return true;
+    case 0xF5:
+        out.push_back(SignalEvent{SignalKind::Close});
+        return true;
+    case 0xF6:
+        out.push_back(KeyForChar('f', ModAlt));
+        return true;
+    case 0xF7:
+        out.push_back(KeyForChar('e', ModAlt));
+        return true;
+    case 0xF8:
+        out.push_back(KeyForChar('h', ModAlt));
+        return true;
     default:  // Alt with the named keys
         out.push_back(tavro_test::Pressed(kKeys[op & 15], uint8_t(mods | ModAlt)));
         return true;

@@ -43,8 +43,9 @@ struct Scratch {
     std::u16string widePath;
     Scratch()
     {
-        std::filesystem::path parent =
-            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::filesystem::path parent = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
         std::string pattern = (parent / "tavro-fuzz-XXXXXX").string();
         Check(mkdtemp(pattern.data()) != nullptr, "cannot make a scratch folder");
         folder = pattern;
@@ -95,9 +96,8 @@ Expected Model(const std::string& bytes)
         return e;
     }
     for (size_t i = 0; i < count; ++i) {
-        char16_t unit = e.unicode
-                            ? char16_t(uint8_t(bytes[start + 2 * i]) | uint8_t(bytes[start + 2 * i + 1]) << 8)
-                            : char16_t(uint8_t(bytes[i]));
+        char16_t unit = e.unicode ? char16_t(uint8_t(bytes[start + 2 * i]) | uint8_t(bytes[start + 2 * i + 1]) << 8)
+                                  : char16_t(uint8_t(bytes[i]));
         if (unit == 0)
             break;
         e.text.push_back(unit);

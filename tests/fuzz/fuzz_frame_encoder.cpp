@@ -58,9 +58,9 @@ private:
 // Characters worth a cell: controls of every kind, format characters, surrogates, a code
 // point past Unicode, marks, wide, accented, line drawing, emoji with a skin tone and a
 // variation selector, Hangul jamo, and nothing at all.
-constexpr char32_t kCharacters[32] = {0x1B,   0x07,   0x0D,    0x0A,   0x7F,   0x9B,   0x9D,   0x1F3FD,
+constexpr char32_t kCharacters[32] = {0x1B,   0x07,   0x0D,    0x0A,   0x7F,   0x9B,   0x9D,     0x1F3FD,
                                       0x202E, 0x200B, 0xFEFF,  0x2066, 0xD800, 0xFE0F, 0x110000, 0x301,
-                                      0x20DD, 0x4E00, 0xFF21,  0xE9,   0x2500, 0xFFFD, 0x1F600, 0,
+                                      0x20DD, 0x4E00, 0xFF21,  0xE9,   0x2500, 0xFFFD, 0x1F600,  0,
                                       0xAD,   0x1160, 0x1F1EB, 0x2028, 0xE000, 0x1161, 0x2764,   0x1100};
 
 // How many cells libvterm gives code point cp, measured once: where that is not the width
@@ -165,8 +165,8 @@ void MoveRows(Run& run, Input& in)
     for (int y = top; y < bottom; ++y) {
         int from = down ? y - n : y + n;
         for (int x = 0; x < columns; ++x)
-            f.at(x, y) =
-                (from >= top && from < bottom) ? band[size_t(from - top) * size_t(f.width()) + size_t(x)] : Cell{};
+            f.at(x, y) = (from >= top && from < bottom) ? band[size_t(from - top) * size_t(f.width()) + size_t(x)]
+                                                        : Cell{};
         // A wide character cut by the fixed column is cut as the canvas would.
         if (columns < f.width() && f.at(columns - 1, y).width == 2)
             f.at(columns - 1, y) = Cell{};
@@ -262,14 +262,15 @@ void Encode(Run& run, bool serialKnown)
     std::string bytes;
     run.encoder->encode(f, bytes);
     if (std::getenv("TAVRO_FUZZ_TRACE"))
-        std::fprintf(stderr, "frame %llu (%dx%d, rows %s): %s\n", static_cast<unsigned long long>(f.serial),
-                     f.width(), f.height(), serialKnown ? "listed" : "all", Printable(bytes).c_str());
+        std::fprintf(stderr, "frame %llu (%dx%d, rows %s): %s\n", static_cast<unsigned long long>(f.serial), f.width(),
+                     f.height(), serialKnown ? "listed" : "all", Printable(bytes).c_str());
     std::string foreign = tavro_test::ForeignControl(bytes);
     Check(foreign.empty(), "sent a control of its own making:", foreign);
     if (run.charset == Charset::Ascii)
         for (unsigned char b : bytes)
             Check(b < 0x80, "sent a byte beyond ASCII to an ASCII terminal");
-    Check(SameCells(run.encoder->shown(), f), "remembers another frame than the one encoded:", Difference(run.encoder->shown(), f));
+    Check(SameCells(run.encoder->shown(), f),
+          "remembers another frame than the one encoded:", Difference(run.encoder->shown(), f));
 
     run.emu->feed(bytes);
     for (int y = 0; y < f.height(); ++y) {
@@ -287,8 +288,8 @@ void Encode(Run& run, bool serialKnown)
         Check(run.emu->cursorVisible(), "the cursor is hidden while the caret is shown");
         VTermPos pos = run.emu->cursor();
         Check(pos.col == f.caret.x && pos.row == f.caret.y, "the cursor is not on the caret:",
-              "(" + std::to_string(pos.col) + "," + std::to_string(pos.row) + "), caret (" +
-                  std::to_string(f.caret.x) + "," + std::to_string(f.caret.y) + ")");
+              "(" + std::to_string(pos.col) + "," + std::to_string(pos.row) + "), caret (" + std::to_string(f.caret.x) +
+                  "," + std::to_string(f.caret.y) + ")");
     }
 }
 
@@ -347,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 run.touched.assign(size_t(height), true);  // cleared, even at the same size
                 emu.resize(width, height);
                 encoder.invalidate();  // as the backend does: a resized terminal's contents are not known
-            } else {  // the terminal's contents were lost (continued after a stop)
+            } else {                   // the terminal's contents were lost (continued after a stop)
                 encoder.invalidate();
                 emu.feed("\x1b[2J\x1b[?25h");
             }

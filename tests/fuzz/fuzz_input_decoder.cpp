@@ -87,7 +87,10 @@ std::vector<InputEvent> QuietAt(std::string_view bytes, size_t at)
     return out;
 }
 
-bool Typable(char32_t ch) { return ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) && !(ch >= 0x7F && ch <= 0x9F); }
+bool Typable(char32_t ch)
+{
+    return ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF) && !(ch >= 0x7F && ch <= 0x9F);
+}
 
 void CheckEvents(const std::vector<InputEvent>& events)
 {

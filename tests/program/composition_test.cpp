@@ -54,19 +54,22 @@ const Action kActions[] = {
     {"tab", [](ProgramSession& s, std::mt19937&) { s.tab(); }},
     {"arrow", [](ProgramSession& s, std::mt19937& r) { s.key(VK_LEFT + r() % 4); }},
     {"shift+arrow", [](ProgramSession& s, std::mt19937& r) { s.key(VK_LEFT + r() % 4, ModShift); }},
-    {"home or end", [](ProgramSession& s, std::mt19937& r) { s.key(r() % 2 ? VK_HOME : VK_END, r() % 3 ? ModNone : ModCtrl); }},
-    {"page", [](ProgramSession& s, std::mt19937& r) { s.key(r() % 2 ? VK_NEXT : VK_PRIOR, r() % 3 ? ModNone : ModShift); }},
+    {"home or end",
+     [](ProgramSession& s, std::mt19937& r) { s.key(r() % 2 ? VK_HOME : VK_END, r() % 3 ? ModNone : ModCtrl); }},
+    {"page",
+     [](ProgramSession& s, std::mt19937& r) { s.key(r() % 2 ? VK_NEXT : VK_PRIOR, r() % 3 ? ModNone : ModShift); }},
     {"click", [](ProgramSession& s, std::mt19937& r) { s.click(int(r() % 80), 1 + int(r() % 23)); }},
     {"double click", [](ProgramSession& s, std::mt19937& r) { s.doubleClick(int(r() % 79), 1 + int(r() % 22)); }},
-    {"drag", [](ProgramSession& s, std::mt19937& r) {
-         s.drag(int(r() % 79), 1 + int(r() % 22), int(r() % 85) - 2, int(r() % 28) - 2);
-     }},
-    {"wheel", [](ProgramSession& s, std::mt19937& r) {
+    {"drag", [](ProgramSession& s,
+                std::mt19937& r) { s.drag(int(r() % 79), 1 + int(r() % 22), int(r() % 85) - 2, int(r() % 28) - 2); }},
+    {"wheel",
+     [](ProgramSession& s, std::mt19937& r) {
          static const MouseAction kWheel[] = {MouseAction::WheelUp, MouseAction::WheelDown, MouseAction::WheelLeft,
                                               MouseAction::WheelRight};
          s.wheel(int(r() % 79), 1 + int(r() % 22), kWheel[r() % 4]);
      }},
-    {"scroll bar click", [](ProgramSession& s, std::mt19937& r) {
+    {"scroll bar click",
+     [](ProgramSession& s, std::mt19937& r) {
          if (r() % 2)
              s.click(79, 1 + int(r() % 22));
          else
@@ -76,34 +79,40 @@ const Action kActions[] = {
     {"redo", [](ProgramSession& s, std::mt19937&) { s.ctrl('y'); }},
     {"cut, copy or paste", [](ProgramSession& s, std::mt19937& r) { s.ctrl("xcv"[r() % 3]); }},
     {"paste from the terminal", [](ProgramSession& s, std::mt19937&) { s.paste("pasted\nlines\n"); }},
-    {"a menu opened and walked, then closed", [](ProgramSession& s, std::mt19937& r) {
+    {"a menu opened and walked, then closed",
+     [](ProgramSession& s, std::mt19937& r) {
          s.alt("feh"[r() % 3]);
          for (unsigned i = r() % 4; i > 0; --i)
              s.key(r() % 2 ? VK_DOWN : VK_RIGHT);
          s.escape();
          s.escape();
      }},
-    {"a menu opened with the mouse, then closed", [](ProgramSession& s, std::mt19937& r) {
+    {"a menu opened with the mouse, then closed",
+     [](ProgramSession& s, std::mt19937& r) {
          s.click(2 + int(r() % 14), 0);
          s.escape();
          s.escape();
      }},
-    {"the About box", [](ProgramSession& s, std::mt19937&) {
+    {"the About box",
+     [](ProgramSession& s, std::mt19937&) {
          s.alt('h');
          s.key('A', ModNone, U'a');
          s.enter();
      }},
-    {"the Open dialog, cancelled", [](ProgramSession& s, std::mt19937&) {
+    {"the Open dialog, cancelled",
+     [](ProgramSession& s, std::mt19937&) {
          s.ctrl('o');
          s.escape();  // the box asking to save changes, or the dialog itself
          s.escape();
      }},
-    {"select all, then now and then delete", [](ProgramSession& s, std::mt19937& r) {
+    {"select all, then now and then delete",
+     [](ProgramSession& s, std::mt19937& r) {
          s.alt('e');
          s.key('S', ModNone, U's');
          s.key(r() % 4 == 0 ? VK_DELETE : VK_RIGHT);
      }},
-    {"undo a few times", [](ProgramSession& s, std::mt19937& r) {
+    {"undo a few times",
+     [](ProgramSession& s, std::mt19937& r) {
          for (unsigned i = 1 + r() % 5; i > 0; --i)
              s.ctrl('z');
      }},

@@ -26,8 +26,8 @@ constexpr int kFirst = 10, kSecond = 11, kThird = 12, kDisabled = 13, kQuit = 50
 // What the test procedure is told to do, and what it saw.
 struct ProcScript {
     BOOL initReturns = TRUE;
-    int focusId = 0;        // with initReturns FALSE: the control the procedure focuses
-    int setDefaultId = 0;   // DM_SETDEFID from WM_INITDIALOG
+    int focusId = 0;       // with initReturns FALSE: the control the procedure focuses
+    int setDefaultId = 0;  // DM_SETDEFID from WM_INITDIALOG
     bool endInInit = false;
     bool ignoreCancel = false;
     bool renameSecond = false;
@@ -84,8 +84,7 @@ TemplateBuilder SampleTemplate()
         .item(kStaticAtom, u"&Label", 0xFFFF, SS_LEFT, 56, 8, 24, 8)
         .item(kButtonAtom, u"Second", kSecond, BS_PUSHBUTTON | WS_TABSTOP, 56, 24, 40, 14)
         .item(kButtonAtom, u"Third", kThird, BS_PUSHBUTTON, 104, 24, 40, 14)
-        .item(kButtonAtom, u"&Disabled", kDisabled, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_DISABLED, 8, 44, 48,
-              14)
+        .item(kButtonAtom, u"&Disabled", kDisabled, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_DISABLED, 8, 44, 48, 14)
         .item(kButtonAtom, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 40, 60, 32, 14)
         .item(kButtonAtom, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 88, 60, 40, 14)
         .item(kButtonAtom, u"Quit", kQuit, BS_PUSHBUTTON, 120, 44, 32, 14);
@@ -114,15 +113,33 @@ enum class Key { Tab, ShiftTab, Enter, Esc, Space, Left, Right, Up, Down };
 void Press(ProgramSession& s, Key k)
 {
     switch (k) {
-    case Key::Tab: s.tab(); break;
-    case Key::ShiftTab: s.key(VK_TAB, ModShift, 9); break;
-    case Key::Enter: s.enter(); break;
-    case Key::Esc: s.escape(); break;
-    case Key::Space: s.key(VK_SPACE, ModNone, U' '); break;
-    case Key::Left: s.key(VK_LEFT); break;
-    case Key::Right: s.key(VK_RIGHT); break;
-    case Key::Up: s.key(VK_UP); break;
-    case Key::Down: s.key(VK_DOWN); break;
+    case Key::Tab:
+        s.tab();
+        break;
+    case Key::ShiftTab:
+        s.key(VK_TAB, ModShift, 9);
+        break;
+    case Key::Enter:
+        s.enter();
+        break;
+    case Key::Esc:
+        s.escape();
+        break;
+    case Key::Space:
+        s.key(VK_SPACE, ModNone, U' ');
+        break;
+    case Key::Left:
+        s.key(VK_LEFT);
+        break;
+    case Key::Right:
+        s.key(VK_RIGHT);
+        break;
+    case Key::Up:
+        s.key(VK_UP);
+        break;
+    case Key::Down:
+        s.key(VK_DOWN);
+        break;
     }
 }
 

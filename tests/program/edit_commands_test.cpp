@@ -63,7 +63,10 @@ protected:
 };
 
 // Leaves "a" of "abc" selected: the state most accelerator rows start from.
-void SelectFirst(ProgramSession& s) { s.shift(VK_RIGHT); }
+void SelectFirst(ProgramSession& s)
+{
+    s.shift(VK_RIGHT);
+}
 
 // Leaves "xbcy" saved, with two steps to undo: "x" typed over "a", then "y" at the end.
 void TwoUndoSteps(ProgramSession& s)
@@ -176,7 +179,8 @@ TEST_F(EditCommands, CommandsChangeTheTextAndMarkModifiedOnlyWhenItChanged)
              s.ctrl('z');
          },
          "hello world", true},
-        {"alt+backspace undoes", [](ProgramSession& s) {
+        {"alt+backspace undoes",
+         [](ProgramSession& s) {
              s.key(VK_DELETE);
              s.key(VK_BACK, ModAlt, 8);
          },
@@ -230,6 +234,8 @@ void SelectHello(ProgramSession& s)
 // command says, and the document is marked modified exactly when its text changed.
 TEST_F(EditCommands, EditMenuItemsByKeysAndByMouse)
 {
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const MenuCommandCase cases[] = {
         {"Undo", 'u', "Undo",
          [](ProgramSession& s) {
@@ -250,6 +256,7 @@ TEST_F(EditCommands, EditMenuItemsByKeysAndByMouse)
         {"Delete", 'l', "Delete", SelectHello, " world", {0, 0}, true, nullptr},
         {"Select All", 's', "Select All", [](ProgramSession&) {}, "hello world", {0, 11}, false, nullptr},
     };
+    // clang-format on
     for (bool byMouse : {false, true}) {
         for (const MenuCommandCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (byMouse ? " by mouse" : " by keys"));

@@ -22,7 +22,10 @@ namespace {
 class FileCommands : public EditorTest {};
 
 // Whether the open or save dialog is up.
-bool FileDialogShown(ProgramSession& s) { return s.screenContains("File name:"); }
+bool FileDialogShown(ProgramSession& s)
+{
+    return s.screenContains("File name:");
+}
 
 // Clicks the command bar's close button, [×] at the right of the bar.
 void ClickCloseButton(ProgramSession& s)
@@ -306,7 +309,9 @@ TEST_F(FileCommands, ControlsInAFileNameShowAsPlaceholdersInItsBoxes)
 
 TEST_F(FileCommands, NewKeepsTheUtf16FormOfTheLastOpenedFile)
 {
-    writeFile("u.txt", std::string("\xFF\xFE" "a\0", 4));
+    writeFile("u.txt", std::string("\xFF\xFE"
+                                   "a\0",
+                                   4));
     auto& s = start(path("u.txt"));
     EXPECT_EQ(viewText(), "a");
     s.ctrl('n');
@@ -417,10 +422,10 @@ TEST_F(FileCommands, OpenTakesTheChosenPathAndTheFilesForm)
 
 struct SaveNameCase {
     const char* name;
-    std::string startup;   // file name of the start-up document; empty for none
+    std::string startup;  // file name of the start-up document; empty for none
     std::function<void()> save;
-    std::string chosen;    // the name answered in the save dialog
-    bool replaces;         // the chosen file exists: the dialog asks before replacing it
+    std::string chosen;  // the name answered in the save dialog
+    bool replaces;       // the chosen file exists: the dialog asks before replacing it
 };
 
 // A save that succeeded names the document by the path chosen: a later plain Save writes
@@ -465,7 +470,7 @@ struct FailedSaveCase {
     const char* name;
     std::string startupBytes;  // of b.txt, the start-up document; empty for none
     std::function<void()> save;
-    std::string savedAtLast;   // once the chosen file may be written
+    std::string savedAtLast;  // once the chosen file may be written
 };
 
 // A save that failed keeps the chosen path as the document's name, the edits marked and
@@ -513,9 +518,9 @@ TEST_F(FileCommands, FailedSaveKeepsTheChosenPath)
 
 struct GuardCase {
     const char* name;
-    char command;        // 'n' New, 'o' Open (their Ctrl keys)
-    char answer;         // to the save prompt
-    bool saveFails;      // the document's file is read-only, so Yes cannot save it
+    char command;    // 'n' New, 'o' Open (their Ctrl keys)
+    char answer;     // to the save prompt
+    bool saveFails;  // the document's file is read-only, so Yes cannot save it
     bool proceeds;
     const char* fileAfter;
 };
@@ -525,14 +530,10 @@ struct GuardCase {
 TEST_F(FileCommands, GuardBeforeNewAndOpen)
 {
     const GuardCase cases[] = {
-        {"New, Yes", 'n', 'y', false, true, "xold"},
-        {"New, No", 'n', 'n', false, true, "old"},
-        {"New, Cancel", 'n', 'c', false, false, "old"},
-        {"New, Yes but the save fails", 'n', 'y', true, false, "old"},
-        {"Open, Yes", 'o', 'y', false, true, "xold"},
-        {"Open, No", 'o', 'n', false, true, "old"},
-        {"Open, Cancel", 'o', 'c', false, false, "old"},
-        {"Open, Yes but the save fails", 'o', 'y', true, false, "old"},
+        {"New, Yes", 'n', 'y', false, true, "xold"},     {"New, No", 'n', 'n', false, true, "old"},
+        {"New, Cancel", 'n', 'c', false, false, "old"},  {"New, Yes but the save fails", 'n', 'y', true, false, "old"},
+        {"Open, Yes", 'o', 'y', false, true, "xold"},    {"Open, No", 'o', 'n', false, true, "old"},
+        {"Open, Cancel", 'o', 'c', false, false, "old"}, {"Open, Yes but the save fails", 'o', 'y', true, false, "old"},
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,7 +30,10 @@ const WCHAR kFilters[] = u"All Files (*.*)\0*.*\0Text Files (*.TXT)\0*.txt\0ASCI
 constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_CREATEPROMPT;
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT;
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Wide(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 std::string Narrow(std::u16string_view s)
 {
     std::string out;
@@ -46,7 +49,8 @@ protected:
     void SetUp() override
     {
         root_ = Wide(temp_.path());
-        for (const char* name : {"alpha.txt", "Beta.TXT", "gamma.asc", "notes.md", "ctl\x01name.txt", "bad\xffname.txt"})
+        for (const char* name :
+             {"alpha.txt", "Beta.TXT", "gamma.asc", "notes.md", "ctl\x01name.txt", "bad\xffname.txt"})
             WriteBytes(temp_.file(name), "x");
         for (const char* folder : {"sub", "Zeta"})
             ::mkdir(temp_.file(folder).c_str(), 0700);
@@ -124,8 +128,8 @@ bool InList(ProgramSession& session, const std::string& name)
     return row >= 0 && row < RowOf(session, "File name:");
 }
 
-const std::vector<std::string> kAllNames = {"../",      "sub/",          "Zeta/",     "alpha.txt",
-                                            "bad\uFFFDname.txt", "Beta.TXT", "ctl^Aname.txt", "gamma.asc", "notes.md"};
+const std::vector<std::string> kAllNames = {"../",      "sub/",          "Zeta/",     "alpha.txt", "bad\uFFFDname.txt",
+                                            "Beta.TXT", "ctl^Aname.txt", "gamma.asc", "notes.md"};
 
 TEST_F(FileDialogTest, ListsFoldersFirstThenTheFilesTheFilterMatches)
 {
@@ -332,8 +336,8 @@ TEST_F(FileDialogTest, TheChosenFilterIsWrittenBackAndKeptForTheNextDialog)
 {
     ProgramSession session;
     show(session, Which::Open);
-    session.tab();            // from the name field to the filter choice
-    session.key(VK_DOWN);     // Text Files
+    session.tab();         // from the name field to the filter choice
+    session.key(VK_DOWN);  // Text Files
     EXPECT_GE(RowOf(session, "Text Files (*.TXT)"), 0);
     EXPECT_FALSE(InList(session, "gamma.asc"));
     EXPECT_TRUE(InList(session, "alpha.txt"));

@@ -40,10 +40,7 @@ protected:
         return platform::Utf16ToUtf8(szInitialDir);
     }
     // The folder the dialog on screen shows.
-    bool dialogShowsFolder(const std::string& folder)
-    {
-        return RowOf(session(), "Folder: " + folder + " ") >= 0;
-    }
+    bool dialogShowsFolder(const std::string& folder) { return RowOf(session(), "Folder: " + folder + " ") >= 0; }
     void makeFolders()
     {
         for (const char* folder : {"sub", "other"})
@@ -68,8 +65,8 @@ TEST_F(FolderMemory, TheRecordIsFilledWhenTheWindowIsCreated)
     EXPECT_EQ(ofnShared.hwndOwner, GetParent(hwndEdit));
     EXPECT_EQ(ofnShared.hInstance, nullptr);
     EXPECT_EQ(FilterStrings(ofnShared.lpstrFilter),
-              (std::vector<std::string>{"All Files (*.*)", "*.*", "Text Files (*.TXT)", "*.txt",
-                                        "ASCII Files (*.ASC)", "*.asc"}));
+              (std::vector<std::string>{"All Files (*.*)", "*.*", "Text Files (*.TXT)", "*.txt", "ASCII Files (*.ASC)",
+                                        "*.asc"}));
     EXPECT_EQ(ofnShared.lpstrCustomFilter, nullptr);
     EXPECT_EQ(ofnShared.nMaxCustFilter, 0u);
     EXPECT_EQ(ofnShared.nFilterIndex, 0u);

@@ -37,7 +37,10 @@ using namespace tavro_test;
 
 namespace {
 
-std::filesystem::path GoldenFile() { return std::filesystem::path(TAVRO_SOURCE_DIR) / "tests/fixtures/frame_corpus.txt"; }
+std::filesystem::path GoldenFile()
+{
+    return std::filesystem::path(TAVRO_SOURCE_DIR) / "tests/fixtures/frame_corpus.txt";
+}
 
 bool WritingGoldens()
 {
@@ -119,9 +122,10 @@ struct Totals {
     std::string line(const std::string& name) const
     {
         char buf[256];
-        std::snprintf(buf, sizeof buf, "%s frames %llu cells %016llx utf8 %llu %016llx ascii %llu %016llx", name.c_str(),
-                      (unsigned long long)frames, (unsigned long long)framesHash, (unsigned long long)utf8Bytes,
-                      (unsigned long long)utf8Hash, (unsigned long long)asciiBytes, (unsigned long long)asciiHash);
+        std::snprintf(buf, sizeof buf, "%s frames %llu cells %016llx utf8 %llu %016llx ascii %llu %016llx",
+                      name.c_str(), (unsigned long long)frames, (unsigned long long)framesHash,
+                      (unsigned long long)utf8Bytes, (unsigned long long)utf8Hash, (unsigned long long)asciiBytes,
+                      (unsigned long long)asciiHash);
         return buf;
     }
 };
@@ -129,7 +133,10 @@ struct Totals {
 // Encodes every frame presented, for both kinds of terminal, as the terminal display would.
 class Recorder {
 public:
-    Recorder(std::string name, Random& random, std::ofstream* dump) : name_(std::move(name)), random_(random), dump_(dump) {}
+    Recorder(std::string name, Random& random, std::ofstream* dump)
+        : name_(std::move(name)), random_(random), dump_(dump)
+    {
+    }
 
     void present(const CellScreen& frame)
     {
@@ -236,8 +243,8 @@ const std::vector<SessionCase>& Sessions()
 
 // Words and characters a person types: letters, a tab, and beyond ASCII.
 const char* const kWords[] = {"the ", "editor ", "x", "quick brown ", "\t", "(", ")", "fox", "  ", "a"};
-const char32_t kExotic[] = {0xE9,   0x301,  0x4E2D, 0xFF21,  0x1F600, 0x2764, 0xFE0F, 0x1F1EB,
-                            0x1F1F7, 0x200D, 0x1100, 0x1161,  0xAC00,  0x2500, 0x202E, 0x1F3FD};
+const char32_t kExotic[] = {0xE9,    0x301,  0x4E2D, 0xFF21, 0x1F600, 0x2764, 0xFE0F, 0x1F1EB,
+                            0x1F1F7, 0x200D, 0x1100, 0x1161, 0xAC00,  0x2500, 0x202E, 0x1F3FD};
 const unsigned kMoves[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
 
 class SessionRunner {
@@ -318,8 +325,12 @@ private:
                 press(random_.chance(50) ? VK_RIGHT : VK_DOWN, ModShift);
             frame(CtrlLetter(random_.chance(50) ? 'x' : 'c'));
             break;
-        case 1: frame(CtrlLetter('v')); break;
-        case 2: frame(CtrlLetter('z')); break;
+        case 1:
+            frame(CtrlLetter('v'));
+            break;
+        case 2:
+            frame(CtrlLetter('z'));
+            break;
         case 3:
             session_.paste(random_.chance(50) ? kProse : kWide);
             session_.settle();
@@ -329,7 +340,9 @@ private:
             frame(Typed(U's'));
             press(VK_RIGHT);
             break;
-        default: press(VK_INSERT, ModShift); break;
+        default:
+            press(VK_INSERT, ModShift);
+            break;
         }
     }
 
@@ -364,10 +377,18 @@ private:
     {
         int x = random_.below(width()), y = 2 + random_.below(std::max(1, height() - 2));
         switch (random_.below(4)) {
-        case 0: session_.click(x, y); break;
-        case 1: session_.drag(x, y, random_.below(width()), 2 + random_.below(std::max(1, height() - 2))); break;
-        case 2: session_.wheel(x, y, MouseAction::WheelDown); break;
-        default: session_.wheel(x, y, MouseAction::WheelUp); break;
+        case 0:
+            session_.click(x, y);
+            break;
+        case 1:
+            session_.drag(x, y, random_.below(width()), 2 + random_.below(std::max(1, height() - 2)));
+            break;
+        case 2:
+            session_.wheel(x, y, MouseAction::WheelDown);
+            break;
+        default:
+            session_.wheel(x, y, MouseAction::WheelUp);
+            break;
         }
         session_.settle();
     }
@@ -426,7 +447,10 @@ std::string Field(const std::string& line, const std::string& name)
     return {};
 }
 
-void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SessionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FrameCorpus : public ::testing::TestWithParam<SessionCase> {};
 
@@ -448,8 +472,7 @@ TEST_P(FrameCorpus, EveryFrameEncodesToTheBytesKept)
         ADD_FAILURE() << "the program drew other frames than when the hashes were kept (if that is meant, "
                       << "TAVRO_WRITE_GOLDENS=1 writes them again)\n  now  " << line << "\n  kept " << golden;
     else
-        ADD_FAILURE() << "the encoder sent other bytes for the same frames\n  now  " << line << "\n  kept "
-                      << golden;
+        ADD_FAILURE() << "the encoder sent other bytes for the same frames\n  now  " << line << "\n  kept " << golden;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, FrameCorpus, ::testing::ValuesIn(Sessions()),

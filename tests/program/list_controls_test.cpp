@@ -29,8 +29,8 @@ HWND g_combo = nullptr;
 // A framed list of five rows holding eight entries, with the focus, on the main window.
 INT_PTR MakeList(HWND main)
 {
-    g_list = CreateWindowExW(0, u"listbox", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 2, 2, 20, 7,
-                             main, reinterpret_cast<HMENU>(kListId), ProgramInstance(), nullptr);
+    g_list = CreateWindowExW(0, u"listbox", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 2, 2, 20, 7, main,
+                             reinterpret_cast<HMENU>(kListId), ProgramInstance(), nullptr);
     for (const char16_t* f : kFruit)
         SendMessageW(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f));
     SetFocus(g_list);
@@ -137,8 +137,7 @@ TEST(ListBox, TheMouseSelectsScrollsAndDoubleClicks)
     session.doubleClick(5, 6);
     session.settle();
     EXPECT_EQ(SendMessageW(g_list, LB_GETCURSEL, 0, 0), 3);
-    EXPECT_EQ(Notifications(kListId),
-              (std::vector<std::string>{"command 20 1", "command 20 1", "command 20 2"}));
+    EXPECT_EQ(Notifications(kListId), (std::vector<std::string>{"command 20 1", "command 20 1", "command 20 2"}));
     session.wheel(5, 5, MouseAction::WheelDown);
     session.settle();
     EXPECT_EQ(SendMessageW(g_list, LB_GETTOPINDEX, 0, 0), 3);
@@ -222,6 +221,8 @@ TEST(ComboBox, KeysClicksAndTheWheelStepThroughTheChoices)
         int selected;
         size_t changes;
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const std::vector<Case> cases = {
         {"Down", [](ProgramSession& s) { s.key(VK_DOWN); }, 1, 1},
         {"Down stops at the end", [](ProgramSession& s) { for (int i = 0; i < 4; ++i) s.key(VK_DOWN); }, 2, 2},
@@ -231,6 +232,7 @@ TEST(ComboBox, KeysClicksAndTheWheelStepThroughTheChoices)
         {"a click steps on", [](ProgramSession& s) { s.click(5, 2); }, 1, 1},
         {"the wheel", [](ProgramSession& s) { s.wheel(5, 2, MouseAction::WheelDown); }, 1, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramSession session;

@@ -27,24 +27,44 @@ struct Input {
     enum Kind { Key, Char, Shift, Alt } kind;
     unsigned value;
 };
-Input K(unsigned vk) { return {Input::Key, vk}; }
-Input C(char ch) { return {Input::Char, unsigned(ch)}; }
-Input S(unsigned vk) { return {Input::Shift, vk}; }
-Input A(char letter) { return {Input::Alt, unsigned(letter)}; }
+Input K(unsigned vk)
+{
+    return {Input::Key, vk};
+}
+Input C(char ch)
+{
+    return {Input::Char, unsigned(ch)};
+}
+Input S(unsigned vk)
+{
+    return {Input::Shift, vk};
+}
+Input A(char letter)
+{
+    return {Input::Alt, unsigned(letter)};
+}
 
 void Send(ProgramSession& session, const std::vector<Input>& inputs)
 {
     for (const Input& in : inputs) {
         switch (in.kind) {
         case Input::Key:
-            session.key(in.value, ModNone, in.value == VK_RETURN ? 13 : in.value == VK_ESCAPE ? 27
-                                                                 : in.value == VK_TAB      ? 9
-                                                                 : in.value == VK_SPACE    ? 32
-                                                                                           : 0);
+            session.key(in.value, ModNone,
+                        in.value == VK_RETURN   ? 13
+                        : in.value == VK_ESCAPE ? 27
+                        : in.value == VK_TAB    ? 9
+                        : in.value == VK_SPACE  ? 32
+                                                : 0);
             break;
-        case Input::Char: session.type(std::u16string(1, char16_t(in.value))); break;
-        case Input::Shift: session.key(in.value, ModShift, in.value == VK_TAB ? 9 : 0); break;
-        case Input::Alt: session.alt(char(in.value)); break;
+        case Input::Char:
+            session.type(std::u16string(1, char16_t(in.value)));
+            break;
+        case Input::Shift:
+            session.key(in.value, ModShift, in.value == VK_TAB ? 9 : 0);
+            break;
+        case Input::Alt:
+            session.alt(char(in.value));
+            break;
         }
     }
     session.settle();
@@ -243,7 +263,8 @@ TEST(MessageBox, ControlCharactersInTheTextShowAsPlaceholders)
     const std::u16string name = u"a\x1b[31mb&c\nd";
     const std::vector<std::u16string> lines = {name, u"This file does not exist."};
     const Case cases[] = {
-        {"escape, ampersand and LF in one line", ShowBox(u"File " + name + u" cannot be read!", MB_OK),
+        {"escape, ampersand and LF in one line",
+         ShowBox(u"File " + name + u" cannot be read!", MB_OK),
          {"File a^[[31mb&c^Jd cannot be read!"}},
         {"every line end of the text", ShowBox(u"a\nb\r\nc\rd", MB_OK), {"a^Jb^M^Jc^Md"}},
         {"lines handed over apart",

@@ -11,7 +11,7 @@ public:
     void SetUp() override { platform::RegisterBuiltinClasses(); }
 };
 
-[[maybe_unused]] const ::testing::Environment* const kBuiltinClasses =
-    ::testing::AddGlobalTestEnvironment(new BuiltinClasses);
+[[maybe_unused]] const ::testing::Environment* const kBuiltinClasses = ::testing::AddGlobalTestEnvironment(
+    new BuiltinClasses);
 
 }  // namespace

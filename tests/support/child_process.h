@@ -17,10 +17,14 @@ enum class ChildOutcome { Passed, Failed, TimedOut, Crashed };
 inline const char* ToString(ChildOutcome outcome)
 {
     switch (outcome) {
-    case ChildOutcome::Passed: return "passed";
-    case ChildOutcome::Failed: return "failed";
-    case ChildOutcome::TimedOut: return "timed out";
-    case ChildOutcome::Crashed: return "crashed";
+    case ChildOutcome::Passed:
+        return "passed";
+    case ChildOutcome::Failed:
+        return "failed";
+    case ChildOutcome::TimedOut:
+        return "timed out";
+    case ChildOutcome::Crashed:
+        return "crashed";
     }
     return "?";
 }
@@ -58,10 +62,14 @@ inline ChildOutcome RunInChild(const std::function<bool()>& check,
                                std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     switch (RunInChildForCode([&] { return check() ? 0 : 1; }, limit)) {
-    case 0: return ChildOutcome::Passed;
-    case kChildTimedOut: return ChildOutcome::TimedOut;
-    case kChildCrashed: return ChildOutcome::Crashed;
-    default: return ChildOutcome::Failed;
+    case 0:
+        return ChildOutcome::Passed;
+    case kChildTimedOut:
+        return ChildOutcome::TimedOut;
+    case kChildCrashed:
+        return ChildOutcome::Crashed;
+    default:
+        return ChildOutcome::Failed;
     }
 }
 

@@ -84,10 +84,19 @@ EditHost::EditHost(DWORD style, int width, int height) : session_(width, height)
     session_.start(u"", HostProgram);
 }
 
-EditHost::~EditHost() { g_host.hook = nullptr; }
+EditHost::~EditHost()
+{
+    g_host.hook = nullptr;
+}
 
-HWND EditHost::edit() const { return g_host.edit; }
-HWND EditHost::host() const { return g_host.host; }
+HWND EditHost::edit() const
+{
+    return g_host.edit;
+}
+HWND EditHost::host() const
+{
+    return g_host.host;
+}
 
 LRESULT EditHost::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -110,7 +119,10 @@ std::u16string EditHost::text()
     return s;
 }
 
-void EditHost::select(long anchor, long caret) { send(EM_SETSEL, WPARAM(anchor), LPARAM(caret)); }
+void EditHost::select(long anchor, long caret)
+{
+    send(EM_SETSEL, WPARAM(anchor), LPARAM(caret));
+}
 
 EditControl& EditHost::state()
 {
@@ -124,7 +136,10 @@ std::vector<WORD> EditHost::notices()
     return std::exchange(g_host.notices, {});
 }
 
-void EditHost::onNotice(std::function<void(WORD)> hook) { g_host.hook = std::move(hook); }
+void EditHost::onNotice(std::function<void(WORD)> hook)
+{
+    g_host.hook = std::move(hook);
+}
 
 void EditHost::sync()
 {
@@ -143,8 +158,14 @@ std::vector<std::string> EditHost::screen()
     return rows;
 }
 
-CaretPos EditHost::caret() { return session_.display().screen().caret; }
+CaretPos EditHost::caret()
+{
+    return session_.display().screen().caret;
+}
 
-const Cell& EditHost::cell(int x, int y) { return session_.display().screen().at(x, y); }
+const Cell& EditHost::cell(int x, int y)
+{
+    return session_.display().screen().at(x, y);
+}
 
 }  // namespace tavro_test

@@ -46,7 +46,7 @@ public:
     // Runs pending input, lets the program draw, and returns the screen's rows with
     // trailing blanks removed. Keeps the program running for more input.
     std::vector<std::string> screen();
-    platform::CaretPos caret();  // after screen()
+    platform::CaretPos caret();                // after screen()
     const platform::Cell& cell(int x, int y);  // after screen()
 
     // Runs the queued input until the program waits again (every call above does).

@@ -13,11 +13,16 @@ namespace tavro_test {
 inline platform::KeyEvent Pressed(unsigned vk, uint8_t mods = platform::ModNone)
 {
     switch (vk) {
-    case VK_BACK: return {vk, 8, mods};
-    case VK_TAB: return {vk, 9, mods};
-    case VK_RETURN: return {vk, 13, mods};
-    case VK_ESCAPE: return {vk, 27, mods};
-    default: return {vk, 0, mods};
+    case VK_BACK:
+        return {vk, 8, mods};
+    case VK_TAB:
+        return {vk, 9, mods};
+    case VK_RETURN:
+        return {vk, 13, mods};
+    case VK_ESCAPE:
+        return {vk, 27, mods};
+    default:
+        return {vk, 0, mods};
     }
 }
 

@@ -20,10 +20,10 @@ constexpr UINT kRunAction = WM_USER + 100;
 
 struct ModalHost {
     std::function<INT_PTR(HWND main)> action;
-    std::vector<INT_PTR> results;     // one per finished run of the action
+    std::vector<INT_PTR> results;  // one per finished run of the action
     // What the main window got: "key N", "char N", "click X,Y", "command ID CODE".
     std::vector<std::string> mainLog;
-    bool mainEnabledAfter = false;     // as each run of the action returned
+    bool mainEnabledAfter = false;  // as each run of the action returned
     bool mainFocusedAfter = false;
     HWND main = nullptr;
 };

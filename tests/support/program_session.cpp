@@ -17,7 +17,7 @@ using namespace platform;
 namespace {
 // A program that does not wait for input within this long is stuck: the test cannot go on.
 constexpr auto kProgramTimeout = std::chrono::seconds(20);
-}
+}  // namespace
 
 int RunWinMain(std::u16string commandLine)
 {
@@ -90,15 +90,30 @@ void ProgramSession::settle()
     }
 }
 
-void ProgramSession::push(InputEvent event) { display_.push(std::move(event)); }
+void ProgramSession::push(InputEvent event)
+{
+    display_.push(std::move(event));
+}
 
-void ProgramSession::key(unsigned vk, uint8_t mods, char32_t ch) { push(KeyEvent{vk, ch, mods}); }
+void ProgramSession::key(unsigned vk, uint8_t mods, char32_t ch)
+{
+    push(KeyEvent{vk, ch, mods});
+}
 
-void ProgramSession::ctrl(char letter) { push(CtrlLetter(letter)); }
+void ProgramSession::ctrl(char letter)
+{
+    push(CtrlLetter(letter));
+}
 
-void ProgramSession::alt(char letter) { push(AltLetter(letter)); }
+void ProgramSession::alt(char letter)
+{
+    push(AltLetter(letter));
+}
 
-void ProgramSession::shift(unsigned vk) { push(KeyEvent{vk, 0, ModShift}); }
+void ProgramSession::shift(unsigned vk)
+{
+    push(KeyEvent{vk, 0, ModShift});
+}
 
 void ProgramSession::type(std::u16string_view text)
 {
@@ -158,11 +173,20 @@ void ProgramSession::wheel(int x, int y, MouseAction direction)
     push(MouseEvent{direction, MouseButton::None, x, y, ModNone});
 }
 
-void ProgramSession::paste(std::string utf8) { push(PasteEvent{std::move(utf8)}); }
+void ProgramSession::paste(std::string utf8)
+{
+    push(PasteEvent{std::move(utf8)});
+}
 
-void ProgramSession::resize(int width, int height) { display_.resize(width, height); }
+void ProgramSession::resize(int width, int height)
+{
+    display_.resize(width, height);
+}
 
-void ProgramSession::signal(SignalKind kind) { push(SignalEvent{kind}); }
+void ProgramSession::signal(SignalKind kind)
+{
+    push(SignalEvent{kind});
+}
 
 std::string ProgramSession::row(int y)
 {
@@ -176,7 +200,10 @@ std::string ProgramSession::screenText()
     return display_.text();
 }
 
-bool ProgramSession::screenContains(std::string_view text) { return screenText().find(text) != std::string::npos; }
+bool ProgramSession::screenContains(std::string_view text)
+{
+    return screenText().find(text) != std::string::npos;
+}
 
 const Cell& ProgramSession::cell(int x, int y)
 {

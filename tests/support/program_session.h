@@ -35,9 +35,9 @@ public:
 
     // Input. Each call queues events; the program sees them at the next observation.
     void key(unsigned vk, uint8_t mods = platform::ModNone, char32_t ch = 0);
-    void ctrl(char letter);             // Ctrl+letter: the control character 1..26
-    void alt(char letter);              // Alt+letter
-    void shift(unsigned vk);            // Shift+key
+    void ctrl(char letter);               // Ctrl+letter: the control character 1..26
+    void alt(char letter);                // Alt+letter
+    void shift(unsigned vk);              // Shift+key
     void type(std::u16string_view text);  // characters as typed, one key each
     void type(std::string_view utf8);
     void enter() { push(Pressed(VK_RETURN)); }

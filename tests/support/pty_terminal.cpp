@@ -89,7 +89,10 @@ std::string KindOfReply(std::string_view reply)
     return Printable(reply);
 }
 
-PtyTerminal* Self(void* user) { return static_cast<PtyTerminal*>(user); }
+PtyTerminal* Self(void* user)
+{
+    return static_cast<PtyTerminal*>(user);
+}
 
 // The sequences libvterm does not know: the queries among them are answered or listed.
 int OnUnknownCsi(const char* leader, const long args[], int argcount, const char* intermed, char command, void* user)
@@ -146,9 +149,7 @@ const VTermParserCallbacks kUnknownSequences = {
     nullptr,  // text
     nullptr,  // control
     nullptr,  // escape
-    OnUnknownCsi,
-    OnUnknownOsc,
-    OnUnknownDcs,
+    OnUnknownCsi, OnUnknownOsc, OnUnknownDcs,
     nullptr,  // resize
 };
 
@@ -380,8 +381,7 @@ bool PtyTerminal::start(const std::vector<std::string>& argv, const Options& opt
         [[maybe_unused]] ssize_t n = ::write(pidPipe[1], &job, sizeof job);
         ::signal(SIGHUP, SIG_IGN);  // a hang-up is the program's to handle; this one reports
         int status = 0;
-        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {}
         if (WIFSIGNALED(status)) {
             rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
@@ -449,13 +449,25 @@ bool PtyTerminal::sendMouse(int code, int x, int y, bool release)
     return true;
 }
 
-bool PtyTerminal::mousePress(int x, int y, int button) { return sendMouse(button & 3, x, y, false); }
+bool PtyTerminal::mousePress(int x, int y, int button)
+{
+    return sendMouse(button & 3, x, y, false);
+}
 
-bool PtyTerminal::mouseRelease(int x, int y, int button) { return sendMouse(button & 3, x, y, true); }
+bool PtyTerminal::mouseRelease(int x, int y, int button)
+{
+    return sendMouse(button & 3, x, y, true);
+}
 
-bool PtyTerminal::mouseDrag(int x, int y, int button) { return sendMouse(32 | (button & 3), x, y, false); }
+bool PtyTerminal::mouseDrag(int x, int y, int button)
+{
+    return sendMouse(32 | (button & 3), x, y, false);
+}
 
-bool PtyTerminal::wheel(int x, int y, bool down) { return sendMouse(down ? 65 : 64, x, y, false); }
+bool PtyTerminal::wheel(int x, int y, bool down)
+{
+    return sendMouse(down ? 65 : 64, x, y, false);
+}
 
 void PtyTerminal::resize(int cols, int rows)
 {
@@ -533,8 +545,7 @@ bool PtyTerminal::readChunk(Clock::duration wait)
 void PtyTerminal::pump(Clock::duration wait)
 {
     if (readChunk(wait)) {
-        while (readChunk(Clock::duration::zero())) {
-        }
+        while (readChunk(Clock::duration::zero())) {}
     }
     reap();
 }
@@ -609,7 +620,10 @@ VTermPos PtyTerminal::cursor() const
     return pos;
 }
 
-std::string PtyTerminal::row(int y) const { return text(0, y, cols_); }
+std::string PtyTerminal::row(int y) const
+{
+    return text(0, y, cols_);
+}
 
 std::string PtyTerminal::text(int x, int y, int width) const
 {

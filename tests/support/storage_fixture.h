@@ -29,8 +29,8 @@ protected:
         frameClass.lpfnWndProc = DefWindowProcW;
         frameClass.lpszClassName = u"StorageTestFrame";
         RegisterClassW(&frameClass);
-        hwndFrame = CreateWindowExW(0, u"StorageTestFrame", u"", WS_VISIBLE, 0, 0, 80, 24, nullptr, nullptr,
-                                    nullptr, nullptr);
+        hwndFrame = CreateWindowExW(0, u"StorageTestFrame", u"", WS_VISIBLE, 0, 0, 80, 24, nullptr, nullptr, nullptr,
+                                    nullptr);
         ASSERT_NE(hwndFrame, nullptr);
         hwndEdit = CreateWindowExW(0, u"edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 1, 80, 23, hwndFrame,
                                    nullptr, nullptr, nullptr);

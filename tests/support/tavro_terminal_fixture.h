@@ -23,7 +23,10 @@ inline bool EndsWith(const std::string& s, std::string_view tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-inline bool StartsWith(const std::string& s, std::string_view head) { return s.rfind(head, 0) == 0; }
+inline bool StartsWith(const std::string& s, std::string_view head)
+{
+    return s.rfind(head, 0) == 0;
+}
 
 // Bytes as hex, for a readable failure.
 inline std::string Hex(std::string_view bytes)
@@ -56,7 +59,7 @@ protected:
     // Exit from the File menu; the document must be unmodified (no prompt).
     void quit()
     {
-        pty_.send("\x1b" "f");
+        pty_.send("\033f");
         ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
         pty_.send("x");
         expectExitCode0();

@@ -151,6 +151,8 @@ TEST(StartupTest, AWindowWithoutADisplayIsAClearError)
         const char* display;
         const char* message;
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const Row rows[] = {
         {"--window, no display named", {"--window", "made.txt"}, true, nullptr,
          "tavro: no X display to open a window on (DISPLAY is not set)\n"},
@@ -159,6 +161,7 @@ TEST(StartupTest, AWindowWithoutADisplayIsAClearError)
         {"no terminal, a display that is not there", {"made.txt"}, false, ":31999",
          "tavro: standard input and output must be a terminal (cannot open the X display \":31999\")\n"},
     };
+    // clang-format on
     tavro_test::TempFolder folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,6 +191,8 @@ TEST(StartupTest, HelpAndVersionNeedNoTerminal)
         std::string outStart;  // what standard output begins with
         std::string err;
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const Row rows[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},
@@ -203,6 +208,7 @@ TEST(StartupTest, HelpAndVersionNeedNoTerminal)
         {{"--", "--help"}, 1, "", notATerminal},
         {{"-"}, 1, "", notATerminal},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : ""));
         int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -259,7 +265,7 @@ TEST(StartupTest, DoubleDashOpensTheNamedFile)
         ASSERT_TRUE(pty.waitForText("File  Edit  Help")) << pty.screenText();
         pty.waitQuiet();
         EXPECT_TRUE(tavro_test::StartsWith(pty.row(1), "text of " + row.file)) << pty.screenText();
-        pty.send("\x1b" "f" "x");  // Alt+F, Exit
+        pty.send("\033fx");  // Alt+F, Exit
         std::optional<int> status = pty.waitExit();
         ASSERT_TRUE(status) << pty.screenText();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;

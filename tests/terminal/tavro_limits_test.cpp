@@ -54,16 +54,19 @@ TEST_F(TavroTerminalTest, HugeTerminalKeepsTheEditorAndItsText)
 TEST_F(TavroTerminalTest, PasteThatStallsStaysAPaste)
 {
     start("hello\n");
-    pty_.send("\x1b[200~abc\x0e" "de");
+    pty_.send(
+        "\x1b[200~abc\x0e"
+        "de");
     pty_.waitFor([] { return false; }, 10s);
     pty_.send("f\x0e g\x1b[201~");
-    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("abc^Ndef^N ghello", 0) == 0; }))
-        << pty_.screenText();
+    ASSERT_TRUE(pty_.waitFor([&] { return pty_.row(1).rfind("abc^Ndef^N ghello", 0) == 0; })) << pty_.screenText();
     pty_.waitQuiet();
     EXPECT_EQ(pty_.output().find("Save current changes"), std::string::npos) << "a pasted Ctrl+N ran New";
     EXPECT_EQ(tavro_test::ReadBytes(folder_.file("notes.txt")), "hello\n");
     std::string saved = saveAndQuit();
-    EXPECT_EQ(saved, "abc\x0e" "def\x0e ghello\n");
+    EXPECT_EQ(saved,
+              "abc\x0e"
+              "def\x0e ghello\n");
     expectRestored();
 }
 

@@ -47,7 +47,7 @@ TEST_F(TavroTerminalTest, FileMenuOpensWithAltFAndWithAClick)
         std::function<void()> open;
     };
     const Way ways[] = {
-        {"Alt+F", [&] { pty_.send("\x1b" "f"); }},
+        {"Alt+F", [&] { pty_.send("\033f"); }},
         // On the title's second letter: anywhere on the title opens it.
         {"click on File", [&] { ASSERT_TRUE(pty_.click(title->col + 1, 0)); }},
     };
@@ -56,8 +56,8 @@ TEST_F(TavroTerminalTest, FileMenuOpensWithAltFAndWithAClick)
         int mnemonic;  // the underlined letter's place in the label
         const char* key;
     };
-    const Item items[] = {{"New", 0, "Ctrl+N"},    {"Open...", 0, "Ctrl+O"}, {"Save", 0, "Ctrl+S"},
-                          {"Save As...", 5, ""}, {"Exit", 1, ""}};
+    const Item items[] = {
+        {"New", 0, "Ctrl+N"}, {"Open...", 0, "Ctrl+O"}, {"Save", 0, "Ctrl+S"}, {"Save As...", 5, ""}, {"Exit", 1, ""}};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         way.open();
@@ -187,6 +187,8 @@ TEST_F(TavroTerminalTest, AClickOnAWideCharacterNeverSplitsIt)
         int x;
         std::vector<std::string> lines;  // after typing X: either side of the character
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const Row rows[] = {
         {"left half of the pair", 1, {"aX\xF0\x9F\x98\x80\xE4\xB8\xAD" "b"}},
         {"right half of the pair", 2,
@@ -194,6 +196,7 @@ TEST_F(TavroTerminalTest, AClickOnAWideCharacterNeverSplitsIt)
         {"right half of the CJK letter", 4,
          {"a\xF0\x9F\x98\x80X\xE4\xB8\xAD" "b", "a\xF0\x9F\x98\x80\xE4\xB8\xAD" "Xb"}},
     };
+    // clang-format on
     auto typedLine = [&](const Row& row) {
         for (const std::string& expected : row.lines)
             if (pty_.text(0, 1, 79) == expected)
@@ -206,8 +209,7 @@ TEST_F(TavroTerminalTest, AClickOnAWideCharacterNeverSplitsIt)
         pty_.send("X");
         ASSERT_TRUE(pty_.waitFor([&] { return typedLine(row); })) << pty_.screenText();
         pty_.send("\x1a");  // Ctrl+Z: the line as it was, for the next row
-        ASSERT_TRUE(pty_.waitFor([&] { return pty_.text(0, 1, 79) == "a\xF0\x9F\x98\x80\xE4\xB8\xAD" "b"; }))
-            << pty_.screenText();
+        ASSERT_TRUE(pty_.waitFor([&] { return pty_.text(0, 1, 79) == "a😀中b"; })) << pty_.screenText();
     }
     pty_.click(2, 1);
     pty_.send("X");
@@ -245,9 +247,8 @@ TEST_F(TavroTerminalTest, ADragSelects)
             ASSERT_TRUE(pty_.mouseDrag(path[i].first, path[i].second));
         ASSERT_TRUE(pty_.mouseRelease(path.back().first, path.back().second));
         pty_.send(kDelete);
-        ASSERT_TRUE(pty_.waitFor([&] {
-            return pty_.text(0, 1, 79) == row.line1 && pty_.text(0, 2, 79) == row.line2;
-        })) << pty_.screenText();
+        ASSERT_TRUE(pty_.waitFor([&] { return pty_.text(0, 1, 79) == row.line1 && pty_.text(0, 2, 79) == row.line2; }))
+            << pty_.screenText();
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -84,7 +84,10 @@ struct SaveRow {
 };
 
 // The row's name, not its bytes, in test lists and failures.
-void PrintTo(const SaveRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SaveRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class TavroSaveTest : public TavroTerminalTest, public ::testing::WithParamInterface<SaveRow> {};
 
@@ -102,15 +105,15 @@ TEST_P(TavroSaveTest, TypedTextIsSavedByteForByte)
 // second line.
 const std::string kTypedAtStartAndEnd = "\xC3\xA9t\xC3\xA9\r\x1b[B\x1b[F";
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, TavroSaveTest,
-    ::testing::Values(SaveRow{"EightBitLf", "caf\xE9\nline two\n", kTypedAtStartAndEnd + "!",
-                              "\xE9t\xE9\ncaf\xE9\nline two!\n"},
-                      SaveRow{"Utf16CrLf", Utf16File(u"one\r\ntwo\r\n"),
-                              kTypedAtStartAndEnd + "\xE2\x82\xAC\xF0\x9F\x98\x80",  // € and U+1F600
-                              Utf16File(u"\u00E9t\u00E9\r\none\r\ntwo\u20AC\U0001F600\r\n")},
-                      SaveRow{"Utf16WithoutLineEnd", Utf16File(u""), "a\rb", Utf16File(u"a\nb")}),
-    [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, TavroSaveTest,
+                         ::testing::Values(SaveRow{"EightBitLf", "caf\xE9\nline two\n", kTypedAtStartAndEnd + "!",
+                                                   "\xE9t\xE9\ncaf\xE9\nline two!\n"},
+                                           SaveRow{"Utf16CrLf", Utf16File(u"one\r\ntwo\r\n"),
+                                                   kTypedAtStartAndEnd +
+                                                       "\xE2\x82\xAC\xF0\x9F\x98\x80",  // € and U+1F600
+                                                   Utf16File(u"\u00E9t\u00E9\r\none\r\ntwo\u20AC\U0001F600\r\n")},
+                                           SaveRow{"Utf16WithoutLineEnd", Utf16File(u""), "a\rb", Utf16File(u"a\nb")}),
+                         [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
 // The horizontal scroll bar's arrows, chosen by TERM: the Linux console's font has no ◄ ►.
 struct ArrowsRow {
@@ -119,7 +122,10 @@ struct ArrowsRow {
     const char* right;
 };
 
-void PrintTo(const ArrowsRow& row, std::ostream* out) { *out << row.term; }
+void PrintTo(const ArrowsRow& row, std::ostream* out)
+{
+    *out << row.term;
+}
 
 class TavroArrowsTest : public TavroTerminalTest, public ::testing::WithParamInterface<ArrowsRow> {};
 
@@ -178,7 +184,11 @@ TEST_F(TavroTerminalTest, HostileFileShowsPlaceholdersAndChangesNothingInTheTerm
 {
     // An 8-bit file: escape sequences that would clear the screen, set the title, reach the
     // clipboard (OSC 52), ring the bell, and C1 controls as single bytes.
-    start("A\x1b[2J\x1b]0;owned\x07\x1b]52;c;aGk=\x07\x9b" "31m\x9d" "x\x9c" "Z\n");
+    start(
+        "A\x1b[2J\x1b]0;owned\x07\x1b]52;c;aGk=\x07\x9b"
+        "31m\x9d"
+        "x\x9c"
+        "Z\n");
     std::string row = pty_.row(1);
     EXPECT_EQ(row.rfind("A^[[2J^[]0;owned^G^[]52;c;aGk=^G<009B>31m<009D>x<009C>Z", 0), 0u) << row;
     pty_.send("\x1b[F");  // End: the view scrolls over the placeholders
@@ -202,7 +212,10 @@ TEST_F(TavroTerminalTest, HostileUnicodeFileShowsPlaceholders)
     text += u"\x7F\r\nC1:";
     for (char16_t c = 0x80; c <= 0x9F; ++c)
         text += c;
-    text += u"\r\nbidi:\x202E" u"abc\x202C\x200F\x2066\x061C\xFEFF\x200B" u"end\r\nlone:\xD800!\r\nmarks:e";
+    text +=
+        u"\r\nbidi:\x202E"
+        u"abc\x202C\x200F\x2066\x061C\xFEFF\x200B"
+        u"end\r\nlone:\xD800!\r\nmarks:e";
     text += std::u16string(10000, u'\x0301');
     text += u"!\r\n";
     start(Utf16File(text));
@@ -230,7 +243,9 @@ TEST_F(TavroTerminalTest, HostileUnicodeFileShowsPlaceholders)
 // in caret notation and sets no title.
 TEST_F(TavroTerminalTest, HostileFileNameInAMessageBoxShowsPlaceholders)
 {
-    std::string name = "x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m";
+    std::string name =
+        "x\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+        "31m";
     ASSERT_EQ(::mkdir(folder_.file(name).c_str(), 0700), 0);  // a folder cannot be read
     PtyTerminal::Options options;
     options.cwd = folder_.path();

@@ -180,11 +180,8 @@ TEST_F(TerminalDisplayTest, HugeSizesAreCapped)
     constexpr auto kMax = platform::TerminalDisplay::kMaxScreen;
     static_assert(kMax.cols == 2000 && kMax.rows == 1000, "the rows below name the cap");
     const Row rows[] = {
-        {65535, 65535, "2000x1000"},
-        {2001, 50, "2000x50"},
-        {120, 5000, "120x1000"},
-        {2000, 1000, "2000x1000"},
-        {80, 24, "80x24"},
+        {65535, 65535, "2000x1000"}, {2001, 50, "2000x50"}, {120, 5000, "120x1000"},
+        {2000, 1000, "2000x1000"},   {80, 24, "80x24"},
     };
     start();
     int event = 0;
@@ -276,7 +273,8 @@ TEST_F(TerminalDisplayTest, CrashRestoresTheTerminal)
             EXPECT_TRUE(pty.contains(row.lastWord)) << pty.screenText();
             size_t left = pty.output().rfind("\x1b[?1049l");
             ASSERT_NE(left, std::string::npos);
-            EXPECT_NE(pty.output().find(row.lastWord, left), std::string::npos) << "written before the terminal was given back";
+            EXPECT_NE(pty.output().find(row.lastWord, left), std::string::npos)
+                << "written before the terminal was given back";
         }
     }
 }

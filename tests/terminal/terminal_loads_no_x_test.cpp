@@ -42,8 +42,8 @@ TEST_F(TerminalLoadsNoXTest, NoXLibraryIsMappedAfterTheFirstFrame)
     for (const std::string& file : files)
         sawProgram = sawProgram || EndsWith(file, "/tavro");
     EXPECT_TRUE(sawProgram);
-    const char* forbidden[] = {"libX11", "libxcb", "libXft", "libXrender", "libfontconfig", "libfreetype",
-                               "tavro-window.so"};
+    const char* forbidden[] = {"libX11",        "libxcb",      "libXft",         "libXrender",
+                               "libfontconfig", "libfreetype", "tavro-window.so"};
     for (const std::string& file : files)
         for (const char* name : forbidden)
             EXPECT_EQ(file.find(name), std::string::npos) << name << " is mapped: " << file;
@@ -53,7 +53,7 @@ TEST_F(TerminalLoadsNoXTest, NoXLibraryIsMappedAfterTheFirstFrame)
     for (const std::string& file : MappedFiles(pty_.pid()))
         for (const char* name : forbidden)
             EXPECT_EQ(file.find(name), std::string::npos) << name << " is mapped after a key: " << file;
-    pty_.send("\x1b" "f");
+    pty_.send("\033f");
     ASSERT_TRUE(pty_.waitForText("Exit")) << pty_.screenText();
     pty_.send("x");
     ASSERT_TRUE(pty_.waitForText("Save current changes")) << pty_.screenText();

@@ -47,6 +47,8 @@ struct Row {
 };
 
 // Keysyms from X's keysymdef.h.
+// A table laid out by hand, a case a line:
+// clang-format off
 const Row kRows[] = {
     {"a", 'a', 0, U"a", "a"},
     {"Shift+a", 'A', kShift, U"A", "A"},
@@ -113,6 +115,7 @@ const Row kRows[] = {
     {"keypad +, Num Lock on", 0xFFAB, kNumLock, U"+", "\x1bOk"},
     {"keypad Enter, Num Lock on", 0xFF8D, kNumLock, U"\r", "\x1bOM"},
 };
+// clang-format on
 
 TEST(WindowKeysMatchTest, AKeyIsTheTerminalsKey)
 {

@@ -127,7 +127,8 @@ int Manager(Display* dpy, const char* out)
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        XGetWindowProperty(dpy, w, saved, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count, &after, &data);
+        XGetWindowProperty(dpy, w, saved, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
         std::ofstream(out, std::ios::binary).write(reinterpret_cast<char*>(data), std::streamsize(count));
         XFree(data);
         Reply(dpy, request, request.property);

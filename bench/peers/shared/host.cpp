@@ -48,8 +48,8 @@ std::string MachineLine()
 {
     utsname host{};
     ::uname(&host);
-    return std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores (nproc), " + CpuModel() +
-           ", Linux " + host.release;
+    return std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores (nproc), " + CpuModel() + ", Linux " +
+           host.release;
 }
 
 std::string LoadAverage()
@@ -79,8 +79,7 @@ std::string FirstLineOf(const std::string& shellCommand)
     std::string first;
     if (std::fgets(line, sizeof line, pipe))
         first = line;
-    while (std::fgets(line, sizeof line, pipe)) {
-    }
+    while (std::fgets(line, sizeof line, pipe)) {}
     ::pclose(pipe);
     return Trim(first);
 }

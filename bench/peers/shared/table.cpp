@@ -60,9 +60,18 @@ std::string Fixed(double v, int decimals)
     return text;
 }
 
-std::string Ms(double v) { return Fixed(v, v < 10 ? 2 : 1); }
-std::string MiB(double kib) { return Fixed(kib / 1024.0, 2); }
-std::string Bytes(double v) { return Fixed(v, 1); }
+std::string Ms(double v)
+{
+    return Fixed(v, v < 10 ? 2 : 1);
+}
+std::string MiB(double kib)
+{
+    return Fixed(kib / 1024.0, 2);
+}
+std::string Bytes(double v)
+{
+    return Fixed(v, 1);
+}
 
 std::string Grouped(double v)
 {
@@ -78,7 +87,10 @@ std::string Grouped(double v)
     return (negative ? "−" : "") + out;
 }
 
-std::string Millions(double v) { return Fixed(v / 1e6, 2) + " M"; }
+std::string Millions(double v)
+{
+    return Fixed(v / 1e6, 2) + " M";
+}
 
 std::optional<Ratio> RatioToBestPeer(const std::vector<Row>& rows, size_t column)
 {

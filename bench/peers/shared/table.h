@@ -22,8 +22,8 @@ std::optional<Spread> SpreadOf(std::vector<double> values);
 double Percentile(std::vector<double> values, double p);
 
 std::string Fixed(double v, int decimals);
-std::string Ms(double v);       // 2 decimals below 10, 1 above
-std::string MiB(double kib);    // from KiB
+std::string Ms(double v);     // 2 decimals below 10, 1 above
+std::string MiB(double kib);  // from KiB
 std::string Bytes(double v);
 std::string Grouped(double v);  // 1,234,567
 std::string Millions(double v);

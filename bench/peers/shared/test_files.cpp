@@ -70,9 +70,7 @@ TestFile FileForTyping(const TestFile& lines)
     size_t count = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     std::string size = std::to_string(bytes.size());
     size.insert(size.size() - 3, ",");
-    return {"typing.txt",
-            "file of lines without its last 3 (" + size + " bytes, " + std::to_string(count) +
-                " lines)",
+    return {"typing.txt", "file of lines without its last 3 (" + size + " bytes, " + std::to_string(count) + " lines)",
             bytes, lines.needle};
 }
 
@@ -83,7 +81,10 @@ TestFile FileOfOneLine()
     return {"line.txt", "63,999-byte single line", bytes, bytes.substr(0, kNeedle)};
 }
 
-TestFile EmptyFile() { return {"empty.txt", "empty file", "", ""}; }
+TestFile EmptyFile()
+{
+    return {"empty.txt", "empty file", "", ""};
+}
 
 std::vector<std::string> CleanEnvironment()
 {

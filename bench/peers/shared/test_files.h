@@ -10,8 +10,8 @@
 namespace peers {
 
 struct TestFile {
-    std::string name;    // file name inside the run folder
-    std::string title;   // how the report names it
+    std::string name;   // file name inside the run folder
+    std::string title;  // how the report names it
     std::string bytes;
     std::string needle;  // the start of the first line; empty: wait for anything visible
 };

@@ -69,17 +69,15 @@ std::unique_ptr<Desktop> Desktop::Start(std::string& error)
 {
     std::unique_ptr<Desktop> desktop(new Desktop);
     std::string number;
-    desktop->xvfb_ = StartTelling({"Xvfb", "-displayfd", "FD", "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                   "1280x1024x24"},
-                                  "FD", number);
+    desktop->xvfb_ = StartTelling(
+        {"Xvfb", "-displayfd", "FD", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, "FD", number);
     if (desktop->xvfb_ < 0 || number.empty()) {
         error = "Xvfb did not start (is the xvfb package installed?)";
         return nullptr;
     }
     desktop->display_ = ":" + number;
     std::string address;
-    desktop->busDaemon_ = StartTelling({"dbus-daemon", "--session", "--nofork", "--print-address"}, "stdout",
-                                       address);
+    desktop->busDaemon_ = StartTelling({"dbus-daemon", "--session", "--nofork", "--print-address"}, "stdout", address);
     desktop->bus_ = address;
     return desktop;
 }

@@ -16,8 +16,13 @@ WindowLineup FindWindowEditors(const std::string& tavroBinary, const std::string
     if (::access(tavroBinary.c_str(), X_OK) == 0) {
         std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
         // File menu (Alt+F) and its Exit item, as in the terminal comparison.
-        lineup.editors.push_back({"tavro", RowKind::Subject, {tavroBinary, "--window"},
-                                  {{{"Alt_L"}, "f"}, {{}, "x"}}, {ctrlS}, 0.5, 0.5,
+        lineup.editors.push_back({"tavro",
+                                  RowKind::Subject,
+                                  {tavroBinary, "--window"},
+                                  {{{"Alt_L"}, "f"}, {{}, "x"}},
+                                  {ctrlS},
+                                  0.5,
+                                  0.5,
                                   commit.empty() ? std::string("commit unknown") : "commit " + commit});
     } else {
         lineup.missing.push_back("tavro: no program at " + tavroBinary);
@@ -40,9 +45,8 @@ WindowLineup FindWindowEditors(const std::string& tavroBinary, const std::string
             lineup.missing.push_back(k.editor.name + ": not installed (apt-get install -y " + k.package + ")");
             continue;
         }
-        k.editor.version = k.editor.name + " " +
-                           FirstLineOf("dpkg-query -W -f='${Version}' " + k.package) + " (Debian package " +
-                           k.package + ")";
+        k.editor.version = k.editor.name + " " + FirstLineOf("dpkg-query -W -f='${Version}' " + k.package) +
+                           " (Debian package " + k.package + ")";
         lineup.editors.push_back(k.editor);
     }
     return lineup;

@@ -18,7 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The editor's process, in a process group of its own (killed whole with the object, so
 // that no helper it started outlives the run), with its output in the run folder's log.
@@ -158,7 +161,10 @@ bool TypeAll(XWatch& x, const std::vector<KeyStroke>& strokes, std::string& erro
 }
 
 // The i-th typed letter: consecutive keys always differ.
-std::string LetterAt(int i) { return std::string(1, static_cast<char>('a' + i % 26)); }
+std::string LetterAt(int i)
+{
+    return std::string(1, static_cast<char>('a' + i % 26));
+}
 
 }  // namespace
 
@@ -255,8 +261,7 @@ int ProbeWindow(XWatch& x, const WindowEditor& editor, const TestFile& file, con
     std::string start(40, '\0');
     saved.read(start.data(), 40);
     start.resize(static_cast<size_t>(saved.gcount()));
-    std::cout << "file starts: \"" << start << "\"" << (start.starts_with("abc") ? " (typed and saved)" : "")
-              << '\n';
+    std::cout << "file starts: \"" << start << "\"" << (start.starts_with("abc") ? " (typed and saved)" : "") << '\n';
     auto sent = Clock::now();
     if (editor.quit.empty())
         x.Close(*opened.window);

@@ -15,8 +15,8 @@
 namespace peers {
 
 struct WindowSettings {
-    std::vector<std::string> env;  // with DISPLAY; HOME is replaced per run
-    std::string workDir;           // run folders are made (and removed) below it
+    std::vector<std::string> env;           // with DISPLAY; HOME is replaced per run
+    std::string workDir;                    // run folders are made (and removed) below it
     std::chrono::milliseconds quiet{100};   // no damage this long: the window has settled
     std::chrono::milliseconds settle{100};  // quiet before each typed key
     int keys = 20;

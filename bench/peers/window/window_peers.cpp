@@ -51,17 +51,22 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-template <typename T>
-std::vector<T> Rotated(std::vector<T> items, size_t by)
+template <typename T> std::vector<T> Rotated(std::vector<T> items, size_t by)
 {
     if (!items.empty())
         std::rotate(items.begin(), items.begin() + static_cast<long>(by % items.size()), items.end());
     return items;
 }
 
-void Progress(const std::string& line) { std::cerr << line << std::endl; }
+void Progress(const std::string& line)
+{
+    std::cerr << line << std::endl;
+}
 
-std::string Round(int round, int runs) { return round == 0 ? "warm-up round" : "round " + std::to_string(round) + " of " + std::to_string(runs); }
+std::string Round(int round, int runs)
+{
+    return round == 0 ? "warm-up round" : "round " + std::to_string(round) + " of " + std::to_string(runs);
+}
 
 void MeasureStartups(XWatch& x, WindowReportInput& input)
 {

@@ -73,8 +73,8 @@ struct Target {
     double limit;
 };
 
-void Section(std::ostream& out, const std::string& title, const std::string& text,
-             const std::vector<Column>& columns, const std::vector<Row>& rows)
+void Section(std::ostream& out, const std::string& title, const std::string& text, const std::vector<Column>& columns,
+             const std::vector<Row>& rows)
 {
     out << "## " << title << "\n\n" << text << "\n\n";
     WriteTable(out, columns, rows);
@@ -124,7 +124,8 @@ std::string MakeWindowReport(const WindowReportInput& input)
     auto keyRows = RowsOf(input, {KeyToPixels(50), KeyToPixels(90)});
     Section(out, "Settled",
             "From exec until the window is drawn and settled: the last damage of the editor's "
-            "top-level window before " + std::to_string(s.quiet.count()) +
+            "top-level window before " +
+                std::to_string(s.quiet.count()) +
                 " ms without damage (the time of that last damage, not the end of the quiet). "
                 "Milliseconds.",
             settledColumns, settledRows);
@@ -133,8 +134,7 @@ std::string MakeWindowReport(const WindowReportInput& input)
             "holding the file (MiB).",
             memoryColumns, memoryRows);
     Section(out, "Key to pixels",
-            std::to_string(s.keys) + " letters typed through XTEST at the start of the " +
-                input.typingFile.title +
+            std::to_string(s.keys) + " letters typed through XTEST at the start of the " + input.typingFile.title +
                 ", the editor's text view focused, each once the window has been quiet for " +
                 std::to_string(s.settle.count()) +
                 " ms: from the key press until the window's next damage. The median and 90th "
@@ -158,7 +158,10 @@ std::string MakeWindowReport(const WindowReportInput& input)
         auto ratio = RatioToBestPeer(t.rows, t.column);
         out << "| " << t.what << " | "
             << (ratio ? "**" + Fixed(ratio->value, 2) + "** (" + ratio->peer + ")" : std::string("—")) << " | ≤ "
-            << Fixed(t.limit, 1) << " | " << (!ratio ? "not measured" : ratio->value <= t.limit ? "met" : "missed")
+            << Fixed(t.limit, 1) << " | "
+            << (!ratio                    ? "not measured"
+                : ratio->value <= t.limit ? "met"
+                                          : "missed")
             << " |\n";
     }
     bool any = false;

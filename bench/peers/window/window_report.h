@@ -11,16 +11,16 @@ namespace peers {
 
 struct WindowResults {
     std::vector<std::vector<WindowStartupSample>> startup;  // [file][counted run], ok ones only
-    std::vector<WindowTypingSample> typing;                  // counted runs, ok ones only
-    std::vector<std::string> failures;                       // runs that failed, with why
-    std::string dropped;                                     // why it left the comparison
+    std::vector<WindowTypingSample> typing;                 // counted runs, ok ones only
+    std::vector<std::string> failures;                      // runs that failed, with why
+    std::string dropped;                                    // why it left the comparison
 };
 
 struct WindowReportInput {
     std::vector<WindowEditor> editors;
     std::vector<std::string> missing;
     std::map<std::string, WindowResults> results;  // by editor name
-    std::vector<TestFile> files;                    // [0] is the file of lines
+    std::vector<TestFile> files;                   // [0] is the file of lines
     TestFile typingFile;
     WindowSettings settings;
     int runs = 0;

@@ -12,7 +12,10 @@ namespace {
 
 // A damage object of a window that has already gone raises BadDamage or BadWindow: harmless
 // here, as such a window has nothing more to report.
-int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(::Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 }  // namespace
 
@@ -114,8 +117,7 @@ std::optional<Window> XWatch::WaitMapped(Clock::time_point deadline)
     }
 }
 
-std::optional<Clock::time_point> XWatch::WaitSettled(Window window, Clock::duration quiet,
-                                                     Clock::time_point deadline)
+std::optional<Clock::time_point> XWatch::WaitSettled(Window window, Clock::duration quiet, Clock::time_point deadline)
 {
     for (;;) {
         Pump();

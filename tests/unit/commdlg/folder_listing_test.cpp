@@ -91,16 +91,11 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesEachSorted)
     FolderListing all = ListFolder(folder, u"*.*");
     EXPECT_TRUE(all.readable);
     std::vector<FolderEntry> expected = {
-        {u"Alpha", true},
-        {u"dir.txt", true},
-        {u"link", true},
-        {u"zeta", true},
-        {u"A.TXT", false},
-        {u"b.txt", false},
-        {u"broken.txt", false},
-        {u"c.md", false},
-        {u"ctl\x1b.txt", false},
-        {u"\xDCFF\xDCFE.txt", false},  // bytes that are not UTF-8 keep their escapes
+        {u"Alpha", true},        {u"dir.txt", true},
+        {u"link", true},         {u"zeta", true},
+        {u"A.TXT", false},       {u"b.txt", false},
+        {u"broken.txt", false},  {u"c.md", false},
+        {u"ctl\x1b.txt", false}, {u"\xDCFF\xDCFE.txt", false},  // bytes that are not UTF-8 keep their escapes
     };
     EXPECT_EQ(all.entries, expected);
 
@@ -109,7 +104,7 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesEachSorted)
     for (const FolderEntry& e : text.entries)
         names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"dir.txt", u"link", u"zeta", u"A.TXT", u"b.txt",
-                                                 u"broken.txt", u"ctl\x1b.txt", u"\xDCFF\xDCFE.txt"}));
+                                                  u"broken.txt", u"ctl\x1b.txt", u"\xDCFF\xDCFE.txt"}));
 
     EXPECT_EQ(KindOf(folder + u"/zeta"), PathKind::Folder);
     EXPECT_EQ(KindOf(folder + u"/link"), PathKind::Folder);

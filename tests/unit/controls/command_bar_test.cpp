@@ -66,7 +66,8 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         g_log.push_back("initmenupopup " + std::to_string(lParam) +
                         (reinterpret_cast<HMENU>(wParam) == expected ? "" : " wrong menu"));
         if (lParam == 1)
-            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_CUT, MF_BYCOMMAND | (g_greyCut ? MF_GRAYED : MF_ENABLED));
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), IDM_CUT,
+                           MF_BYCOMMAND | (g_greyCut ? MF_GRAYED : MF_ENABLED));
         return 0;
     }
     case WM_COMMAND:
@@ -93,8 +94,8 @@ int TestProgram(std::u16string)
     wc.lpfnWndProc = ViewProc;
     wc.lpszClassName = u"TestView";
     RegisterClassW(&wc);
-    HWND main = CreateWindowExW(0, u"TestMain", u"", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    HWND main = CreateWindowExW(0, u"TestMain", u"", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                nullptr, nullptr, nullptr, nullptr);
     ShowWindow(main, SW_SHOW);
     HACCEL accelerators = LoadAcceleratorsW(nullptr, u"Tavro");
     MSG msg;
@@ -163,14 +164,8 @@ TEST_F(CommandBarTest, PopupListsItemsWithKeysSeparatorsAndMnemonics)
     session.alt('f');
     EXPECT_EQ(takeLog(), std::vector<std::string>{"initmenupopup 0"});
     const char* expected[] = {
-        " ┌─────────────────────┐",
-        " │ New          Ctrl+N │",
-        " │ Open...      Ctrl+O │",
-        " │ Save         Ctrl+S │",
-        " │ Save As...          │",
-        " ├─────────────────────┤",
-        " │ Exit                │",
-        " └─────────────────────┘",
+        " ┌─────────────────────┐", " │ New          Ctrl+N │", " │ Open...      Ctrl+O │", " │ Save         Ctrl+S │",
+        " │ Save As...          │", " ├─────────────────────┤", " │ Exit                │", " └─────────────────────┘",
     };
     for (int y = 1; y <= 8; ++y) {
         std::string row = session.row(y);
@@ -211,9 +206,18 @@ struct KeyRow {
     std::vector<std::string> log;  // what the owner and the view receive
 };
 
-KeyEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone) { return KeyEvent{vk, ch, mods}; }
-KeyEvent Alt(char letter) { return tavro_test::AltLetter(letter); }
-KeyEvent Letter(char letter) { return tavro_test::Typed(char32_t(letter)); }
+KeyEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone)
+{
+    return KeyEvent{vk, ch, mods};
+}
+KeyEvent Alt(char letter)
+{
+    return tavro_test::AltLetter(letter);
+}
+KeyEvent Letter(char letter)
+{
+    return tavro_test::Typed(char32_t(letter));
+}
 const KeyEvent kEnter = tavro_test::Pressed(VK_RETURN);
 const KeyEvent kEsc = tavro_test::Pressed(VK_ESCAPE);
 const KeyEvent kF10 = Key(VK_F10);
@@ -226,24 +230,32 @@ TEST_F(CommandBarTest, KeyboardDrivesTheMenus)
         {"Alt+F Up wraps to Exit", {Alt('f'), Key(VK_UP), kEnter}, {"initmenupopup 0", "command 15 0"}},
         {"Alt+F x chooses Exit by mnemonic", {Alt('f'), Letter('x')}, {"initmenupopup 0", "command 15 0"}},
         {"Alt+F Shift+A chooses Save As", {Alt('f'), Key('A', 'A', ModShift)}, {"initmenupopup 0", "command 13 0"}},
-        {"Alt+E Down skips the separator to Cut", {Alt('e'), Key(VK_DOWN), kEnter}, {"initmenupopup 1", "command 21 0"}},
+        {"Alt+E Down skips the separator to Cut",
+         {Alt('e'), Key(VK_DOWN), kEnter},
+         {"initmenupopup 1", "command 21 0"}},
         {"Alt+E End is Select All", {Alt('e'), Key(VK_END), kEnter}, {"initmenupopup 1", "command 25 0"}},
         {"Alt+E l chooses Delete", {Alt('e'), Letter('l')}, {"initmenupopup 1", "command 24 0"}},
         {"Alt+H Enter chooses About", {Alt('h'), kEnter}, {"initmenupopup 2", "command 50 0"}},
-        {"Right moves to the next popup", {Alt('f'), Key(VK_RIGHT), kEnter},
+        {"Right moves to the next popup",
+         {Alt('f'), Key(VK_RIGHT), kEnter},
          {"initmenupopup 0", "initmenupopup 1", "command 20 0"}},
-        {"Left from File wraps to Help", {Alt('f'), Key(VK_LEFT), kEnter},
+        {"Left from File wraps to Help",
+         {Alt('f'), Key(VK_LEFT), kEnter},
          {"initmenupopup 0", "initmenupopup 2", "command 50 0"}},
-        {"Alt+letter in a popup switches popups", {Alt('f'), Alt('h'), kEnter},
+        {"Alt+letter in a popup switches popups",
+         {Alt('f'), Alt('h'), kEnter},
          {"initmenupopup 0", "initmenupopup 2", "command 50 0"}},
         {"F10 Right Down Enter", {kF10, Key(VK_RIGHT), Key(VK_DOWN), kEnter}, {"initmenupopup 1", "command 20 0"}},
         {"F10 Enter opens File", {kF10, kEnter, kEnter}, {"initmenupopup 0", "command 10 0"}},
         {"F10 e opens Edit", {kF10, Letter('e'), kEnter}, {"initmenupopup 1", "command 20 0"}},
-        {"Esc closes a popup opened with Alt; the next key reaches the view", {Alt('f'), kEsc, Letter('q')},
+        {"Esc closes a popup opened with Alt; the next key reaches the view",
+         {Alt('f'), kEsc, Letter('q')},
          {"initmenupopup 0", "view key 81", "view char 113"}},
         {"after F10, Esc goes back to the bar and Down reopens",
-         {kF10, kEnter, kEsc, Key(VK_DOWN), kEnter}, {"initmenupopup 0", "initmenupopup 0", "command 10 0"}},
-        {"after F10, Esc twice leaves", {kF10, kEnter, kEsc, kEsc, Letter('q')},
+         {kF10, kEnter, kEsc, Key(VK_DOWN), kEnter},
+         {"initmenupopup 0", "initmenupopup 0", "command 10 0"}},
+        {"after F10, Esc twice leaves",
+         {kF10, kEnter, kEsc, kEsc, Letter('q')},
          {"initmenupopup 0", "view key 81", "view char 113"}},
         {"F10 again leaves", {kF10, kF10, Letter('q')}, {"view key 81", "view char 113"}},
         {"keys in the menu never reach the view or the accelerators",
@@ -251,7 +263,8 @@ TEST_F(CommandBarTest, KeyboardDrivesTheMenus)
          {"initmenupopup 1"}},
         {"an Alt+letter that is no mnemonic does nothing", {Alt('q')}, {}},
         // (The key-down of a character accelerator reaches the view; its character does not.)
-        {"after the menu the accelerators work again", {Alt('f'), kEsc, Key('S', 19, ModCtrl)},
+        {"after the menu the accelerators work again",
+         {Alt('f'), kEsc, Key('S', 19, ModCtrl)},
          {"initmenupopup 0", "view key 83", "command 12 1"}},
     };
     for (const KeyRow& row : rows) {
@@ -292,8 +305,10 @@ TEST_F(CommandBarTest, MouseOpensChoosesAndCloses)
         {"title then item", {{9, 0}, {10, 5}}, {"initmenupopup 1", "command 22 0"}, false},
         {"title then the same title closes", {{9, 0}, {9, 0}}, {"initmenupopup 1"}, false},
         {"title then elsewhere closes, and the click is used up", {{9, 0}, {40, 12}}, {"initmenupopup 1"}, false},
-        {"another title switches popups", {{2, 0}, {15, 0}, {16, 2}},
-         {"initmenupopup 0", "initmenupopup 2", "command 50 0"}, false},
+        {"another title switches popups",
+         {{2, 0}, {15, 0}, {16, 2}},
+         {"initmenupopup 0", "initmenupopup 2", "command 50 0"},
+         false},
         {"a separator chooses nothing", {{9, 0}, {10, 3}}, {"initmenupopup 1"}, true},
         {"the frame chooses nothing", {{9, 0}, {7, 2}}, {"initmenupopup 1"}, true},
         {"the bar between titles closes", {{9, 0}, {30, 0}}, {"initmenupopup 1"}, false},

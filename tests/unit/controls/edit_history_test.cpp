@@ -15,9 +15,18 @@ using tavro_test::EditHost;
 
 namespace {
 
-void Type(EditHost& h, std::u16string_view s) { h.session().type(s); }
-void Redo(EditHost& h) { h.session().key('Y', ModCtrl, 25); }
-bool CanUndo(EditHost& h) { return h.send(EM_CANUNDO) != 0; }
+void Type(EditHost& h, std::u16string_view s)
+{
+    h.session().type(s);
+}
+void Redo(EditHost& h)
+{
+    h.session().key('Y', ModCtrl, 25);
+}
+bool CanUndo(EditHost& h)
+{
+    return h.send(EM_CANUNDO) != 0;
+}
 
 // Undoes until nothing is left, recording the text after each step.
 std::vector<std::u16string> UndoAll(EditHost& h)
@@ -51,7 +60,8 @@ TEST(EditHistoryTest, StepsOfTyping)
              Type(h, u"x");
          },
          {u"ab", u""}},
-        {"backspace joins the typing", [](EditHost& h) {
+        {"backspace joins the typing",
+         [](EditHost& h) {
              Type(h, u"abd");
              h.session().key(VK_BACK, ModNone, 8);
              Type(h, u"c");
@@ -235,8 +245,8 @@ TEST(EditHistoryTest, SingleLineFieldTakesTheFirstLineOfAPaste)
 
 TEST(EditHistoryTest, RandomEditsUndoToTheStartAndRedoToTheEnd)
 {
-    const std::u16string fragments[] = {u"x", u"\r", u"\n", u"\r\n", u"\xD83D", u"\xDE00", u"\U0001F600", u"ab cd",
-                                        u""};
+    const std::u16string fragments[] = {u"x",      u"\r",         u"\n",    u"\r\n", u"\xD83D",
+                                        u"\xDE00", u"\U0001F600", u"ab cd", u""};
     const size_t limit = 300;
     EditHost host;
     host.send(EM_LIMITTEXT, limit);
@@ -261,11 +271,21 @@ TEST(EditHistoryTest, RandomEditsUndoToTheStartAndRedoToTheEnd)
             host.send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(f.c_str()));
             break;
         }
-        case 3: host.session().type(std::u16string_view(u"q\U0001F601")); break;
-        case 4: host.session().key(VK_BACK, ModNone, 8); break;
-        case 5: host.session().key(VK_DELETE); break;
-        case 6: host.session().enter(); break;
-        case 7: host.send(pick(2) ? WM_CUT : WM_PASTE); break;
+        case 3:
+            host.session().type(std::u16string_view(u"q\U0001F601"));
+            break;
+        case 4:
+            host.session().key(VK_BACK, ModNone, 8);
+            break;
+        case 5:
+            host.session().key(VK_DELETE);
+            break;
+        case 6:
+            host.session().enter();
+            break;
+        case 7:
+            host.send(pick(2) ? WM_CUT : WM_PASTE);
+            break;
         }
         EditControl& e = host.state();
         ASSERT_LE(e.text.size(), limit);

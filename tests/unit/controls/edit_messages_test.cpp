@@ -37,8 +37,7 @@ TEST(EditMessagesTest, SetSelAndGetSel)
         host.send(EM_SETSEL, r.start, r.end);
         EXPECT_EQ(host.state().sel, (Selection{r.anchor, r.caret}));
         DWORD start = 99, end = 99;
-        LRESULT packed =
-            host.send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        LRESULT packed = host.send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(start, std::min(r.anchor, r.caret));
         EXPECT_EQ(end, std::max(r.anchor, r.caret));
         EXPECT_EQ(packed, LRESULT(MAKELRESULT(start, end)));

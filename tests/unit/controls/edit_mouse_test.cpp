@@ -21,7 +21,10 @@ void Press(EditHost& h, int x, int y, uint8_t mods = ModNone)
 {
     h.session().push(MouseEvent{MouseAction::Press, MouseButton::Left, x, y, mods});
 }
-void Move(EditHost& h, int x, int y) { h.session().push(MouseEvent{MouseAction::Move, MouseButton::Left, x, y}); }
+void Move(EditHost& h, int x, int y)
+{
+    h.session().push(MouseEvent{MouseAction::Move, MouseButton::Left, x, y});
+}
 void Release(EditHost& h, int x, int y)
 {
     h.session().push(MouseEvent{MouseAction::Release, MouseButton::Left, x, y});

@@ -18,7 +18,10 @@ namespace {
 
 constexpr WORD U = EN_UPDATE, M = EN_MAXTEXT, E = EN_ERRSPACE;
 
-LPARAM Text(const std::u16string& s) { return reinterpret_cast<LPARAM>(s.c_str()); }
+LPARAM Text(const std::u16string& s)
+{
+    return reinterpret_cast<LPARAM>(s.c_str());
+}
 
 void TerminalPaste(EditHost& host, std::u16string s)
 {
@@ -39,6 +42,8 @@ TEST(EditNotifyTest, WhichActionsSendUpdate)
 {
     EditHost host;
     const std::u16string replacement = u"new";
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const std::vector<Row> rows = {
         {"typing", u"", 0, 0, [](EditHost& h) { h.session().type(std::u16string_view(u"a")); }, {U}},
         {"each character typed", u"", 0, 0, [](EditHost& h) { h.session().type(std::u16string_view(u"ab")); },
@@ -88,6 +93,7 @@ TEST(EditNotifyTest, WhichActionsSendUpdate)
          },
          {U}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         host.setText(r.text);
@@ -135,6 +141,8 @@ TEST(EditNotifyTest, CapacityCutsInsertionsShort)
         std::u16string expect;
         std::vector<WORD> notices;
     };
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const std::vector<CapRow> rows = {
         {"typing up to the limit", 5, u"abc", 3, 3,
          [](EditHost& h) { h.session().type(std::u16string_view(u"xyz")); }, u"abcxy", {U, U, M}},
@@ -163,6 +171,7 @@ TEST(EditNotifyTest, CapacityCutsInsertionsShort)
         {"a typed pair at the limit with room for half", 4, u"abc", 3, 3,
          [](EditHost& h) { h.session().type(std::u16string_view(u"\U0001F600")); }, u"abc", {M}},
     };
+    // clang-format on
     for (const CapRow& r : rows) {
         SCOPED_TRACE(r.name);
         host.send(EM_LIMITTEXT, r.limit);

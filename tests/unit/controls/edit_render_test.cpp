@@ -16,7 +16,10 @@ using tavro_test::EditHost;
 
 namespace {
 
-bool HasAttr(const Cell& c, Attr a) { return Has(c.style.attr, a); }
+bool HasAttr(const Cell& c, Attr a)
+{
+    return Has(c.style.attr, a);
+}
 
 std::string Dump(const std::vector<std::string>& rows)
 {
@@ -37,12 +40,18 @@ TEST(EditRenderTest, CharactersAndTheCaretAfterThem)
         int caretX;         // after Ctrl+End
     };
     const std::vector<Row> rows = {
-        {"C0 control", u"a\x01" u"b", "a^Ab", 4},
+        {"C0 control",
+         u"a\x01"
+         u"b",
+         "a^Ab", 4},
         {"escape sequence", u"\x1b[2J", "^[[2J", 5},
         {"DEL", u"\x7f", "^?", 2},
         {"C1 control", u"\u0085x", "<0085>x", 7},
         {"CSI as C1", u"\u009b", "<009B>", 6},
-        {"bidi override", u"\u202E" u"abc", "<202E>abc", 9},
+        {"bidi override",
+         u"\u202E"
+         u"abc",
+         "<202E>abc", 9},
         {"byte-order mark inside the text", u"a\uFEFF", "a<FEFF>", 7},
         {"lone surrogate", u"\xDC80z", "\xEF\xBF\xBDz", 2},
         {"surrogate pair, wide", u"\U0001F600x", "\xF0\x9F\x98\x80x", 3},
@@ -69,7 +78,9 @@ TEST(EditRenderTest, CharactersAndTheCaretAfterThem)
 TEST(EditRenderTest, PlaceholdersStandOut)
 {
     EditHost host;
-    host.setText(u"a\x01" u"b");
+    host.setText(
+        u"a\x01"
+        u"b");
     host.screen();
     EXPECT_FALSE(HasAttr(host.cell(0, 0), Attr::Bold));
     EXPECT_TRUE(HasAttr(host.cell(1, 0), kPlaceholderAttr));

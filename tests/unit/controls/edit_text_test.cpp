@@ -145,8 +145,8 @@ TEST(EditTextTest, TypingRunsMatchTheNaiveModel)
         } else {
             s = u"pasted\nlines\n";
         }
-        SCOPED_TRACE("step " + std::to_string(step) + " replace [" + std::to_string(from) + ", " +
-                     std::to_string(to) + ")");
+        SCOPED_TRACE("step " + std::to_string(step) + " replace [" + std::to_string(from) + ", " + std::to_string(to) +
+                     ")");
         text.replace(from, to, s);
         model.replace(from, to - from, s);
         caret = from + s.size();
@@ -194,7 +194,9 @@ TEST(EditTextTest, CharacterSteps)
 {
     EditText text;
     // 0:a 1-2:pair 3-4:CR LF 5:lone CR 6:lone low surrogate 7:b
-    text.assign(u"a\U0001F600\r\n\r\xDC80" u"b");
+    text.assign(
+        u"a\U0001F600\r\n\r\xDC80"
+        u"b");
     struct Row {
         size_t pos, next, prev, snapBack, snapForward;
     };
@@ -252,13 +254,12 @@ TEST(EditTextTest, WordAtSelectsRunsOfLikeCharacters)
         size_t pos, start, end;
     };
     const Row rows[] = {
-        {0, 0, 5},    // a word with a non-ASCII letter
-        {4, 0, 5},
-        {5, 5, 6},    // the space between words
-        {8, 6, 11},   // "wörld"
-        {11, 11, 13}, // punctuation run
-        {13, 13, 15}, // two spaces
-        {16, 15, 16}, // at the line end: the run before it
+        {0, 0, 5},                // a word with a non-ASCII letter
+        {4, 0, 5},    {5, 5, 6},  // the space between words
+        {8, 6, 11},               // "wörld"
+        {11, 11, 13},             // punctuation run
+        {13, 13, 15},             // two spaces
+        {16, 15, 16},             // at the line end: the run before it
         {17, 17, 18},
     };
     for (const Row& r : rows) {

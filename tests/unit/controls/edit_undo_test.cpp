@@ -20,8 +20,7 @@ void Replay(std::u16string& s, const UndoStep& step, bool undo)
 }
 
 // An edit made on s and recorded in h.
-void Edit(std::u16string& s, UndoHistory& h, size_t pos, size_t removeCount, std::u16string insert,
-          Grouping grouping)
+void Edit(std::u16string& s, UndoHistory& h, size_t pos, size_t removeCount, std::u16string insert, Grouping grouping)
 {
     UndoStep step;
     step.pos = pos;
@@ -139,15 +138,15 @@ TEST(EditUndoTest, BytesFollowMergesRedoAndClear)
         return total;
     };
     Edit(s, h, 0, 0, u"ab", Grouping::Typing);
-    Edit(s, h, 2, 0, u"c", Grouping::Typing);   // joins the open step
-    Edit(s, h, 2, 1, u"", Grouping::Typing);    // Backspace within it
+    Edit(s, h, 2, 0, u"c", Grouping::Typing);  // joins the open step
+    Edit(s, h, 2, 1, u"", Grouping::Typing);   // Backspace within it
     Edit(s, h, 0, 0, u"zz", Grouping::Separate);
     EXPECT_EQ(h.bytes(), sum());
     h.undo([&](const UndoStep& st) { Replay(s, st, true); });
     Edit(s, h, 0, 0, u"q", Grouping::Separate);  // forgets the step to redo
     EXPECT_EQ(h.bytes(), sum());
     Edit(s, h, 1, 0, u"r", Grouping::Typing);
-    Edit(s, h, 1, 1, u"", Grouping::Typing);     // typing taken back: the step goes
+    Edit(s, h, 1, 1, u"", Grouping::Typing);  // typing taken back: the step goes
     EXPECT_EQ(h.bytes(), sum());
     h.clear();
     EXPECT_EQ(h.bytes(), 0u);

@@ -82,7 +82,7 @@ TEST(ScrollBarTest, ACellIsAnArrowThePageOrTheThumb)
 TEST(ScrollBarTest, ADraggedThumbScrollsToItsShareOfTheRange)
 {
     const ScrollBar bar{.length = 12, .visible = 10, .maxPosition = 90};  // the thumb one cell of ten
-    const ScrollBar full{.length = 12, .visible = 10, .maxPosition = 0};   // the thumb fills the track
+    const ScrollBar full{.length = 12, .visible = 10, .maxPosition = 0};  // the thumb fills the track
     struct Case {
         const char* name;
         const ScrollBar& bar;
@@ -90,12 +90,9 @@ TEST(ScrollBarTest, ADraggedThumbScrollsToItsShareOfTheRange)
         std::optional<size_t> position;
     };
     const Case cases[] = {
-        {"the track's start", bar, 0, 0},
-        {"the track's end", bar, 9, 90},
-        {"between", bar, 4, 40},
-        {"before the track", bar, -3, 0},
-        {"after the track", bar, 20, 90},
-        {"a thumb that cannot move", full, 3, std::nullopt},
+        {"the track's start", bar, 0, 0}, {"the track's end", bar, 9, 90},
+        {"between", bar, 4, 40},          {"before the track", bar, -3, 0},
+        {"after the track", bar, 20, 90}, {"a thumb that cannot move", full, 3, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,12 +40,14 @@ struct LoadRow {
     std::string bytes;
     int result;
     std::u16string text;  // the view afterwards (kOldText when the load fails)
-    BOOL unicode;  // fUnicode afterwards
+    BOOL unicode;         // fUnicode afterwards
 };
 
 TEST_F(StorageTest, LoadsEachFormAndRefusesWhatIsTooLong)
 {
     const std::u16string longText = PatternText(63999);
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const LoadRow rows[] = {
         {"empty file is 8-bit and empty", "", 0, u"", FALSE},
         {"1-byte file is 8-bit", "A", 0, u"A", FALSE},
@@ -68,6 +70,7 @@ TEST_F(StorageTest, LoadsEachFormAndRefusesWhatIsTooLong)
         {"UTF-16 of 63999 units and an odd byte loads", Utf16File(longText) + "z", 0, longText, TRUE},
         {"UTF-16 of 64000 units is refused", Utf16File(PatternText(64000)), -2, kOldText, TRUE},
     };
+    // clang-format on
     for (const LoadRow& row : rows) {
         SCOPED_TRACE(row.name);
         for (BOOL before : {FALSE, TRUE}) {
@@ -171,7 +174,7 @@ TEST_F(StorageTest, AFailedCallWhileReadingLeavesTheViewAndDescribesTheFile)
     platform::FileFaults::Reset();
     platform::FileFaults::FailNth(platform::FileOp::Read, 1, EIO);
     EXPECT_EQ(Load("in"), 0);
-    EXPECT_EQ(ViewText(), u"\u00FF\u00FE" u"A");  // stops at the zero byte after 'A'
+    EXPECT_EQ(ViewText(), u"\u00FF\u00FEA");  // stops at the zero byte after 'A'
     EXPECT_FALSE(fUnicode);
 }
 
@@ -201,6 +204,8 @@ TEST_F(StorageTest, SavesTheTextInTheFormOfTheFlag)
     std::string high;
     for (int b = 0x80; b <= 0xFF; ++b)
         high.push_back(static_cast<char>(b));
+    // A table laid out by hand, a case a line:
+    // clang-format off
     const SaveRow rows[] = {
         {"empty 8-bit is 0 bytes", u"", FALSE, ""},
         {"empty UTF-16 is just the mark", u"", TRUE, "\xFF\xFE"},
@@ -212,6 +217,7 @@ TEST_F(StorageTest, SavesTheTextInTheFormOfTheFlag)
         {"64000 characters save", std::u16string(64000, u'y'), FALSE, std::string(64000, 'y')},
         {"64000 units in UTF-16", PatternText(64000), TRUE, Utf16File(PatternText(64000))},
     };
+    // clang-format on
     for (const SaveRow& row : rows) {
         SCOPED_TRACE(row.name);
         for (bool existing : {false, true}) {

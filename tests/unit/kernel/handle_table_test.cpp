@@ -20,10 +20,10 @@ using Menus = HandleTable<int, HMENU, HandleKind::Menu>;
 struct Tables {
     Windows windows;
     Menus menus;
-    HWND live = nullptr;       // names 1
-    HWND removed = nullptr;    // named 2, taken out; its slot now holds 3
-    HWND reused = nullptr;     // names 3, in the slot 2 had
-    HMENU menu = nullptr;      // names 4, in the menu table's first slot
+    HWND live = nullptr;     // names 1
+    HWND removed = nullptr;  // named 2, taken out; its slot now holds 3
+    HWND reused = nullptr;   // names 3, in the slot 2 had
+    HMENU menu = nullptr;    // names 4, in the menu table's first slot
 };
 
 Tables Filled()

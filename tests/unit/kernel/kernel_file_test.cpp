@@ -83,8 +83,8 @@ TEST_F(KernelFileTest, RefusesAnythingButARegularFileWithoutBlocking)
         SCOPED_TRACE(row.name);
         for (DWORD disposition : {DWORD(OPEN_EXISTING), DWORD(OPEN_ALWAYS)}) {
             ChildOutcome outcome = RunInChild([&] {
-                HANDLE h = CreateFileW(Wide(row.path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                HANDLE h = CreateFileW(Wide(row.path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, disposition,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
                 return h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
             });
             EXPECT_EQ(outcome, ChildOutcome::Passed) << ToString(outcome) << ", disposition " << disposition;

@@ -80,8 +80,8 @@ TEST_F(SaveAttackTest, AFolderOnThePathSwappedForALinkLeadsNowhere)
             std::string userdir = base + "/shared/userdir";
             std::string away = base + "/shared/userdir-away";
             std::string priv = base + "/private";
-            ASSERT_TRUE(AsAttacker(
-                [&] { return ::mkdir(userdir.c_str(), 0777) == 0 && ::chmod(userdir.c_str(), 0777) == 0; }));
+            ASSERT_TRUE(
+                AsAttacker([&] { return ::mkdir(userdir.c_str(), 0777) == 0 && ::chmod(userdir.c_str(), 0777) == 0; }));
             std::string doc = userdir + "/doc.txt";
             MakeFile(doc, kSaversText, UidOf(saver), 0644);
             if (row.route == Route::InPlace) {

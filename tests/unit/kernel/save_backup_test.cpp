@@ -36,12 +36,12 @@ protected:
 
 // Why the save writes in place, who saves, and what stands beside the file.
 enum class InPlaceSetup {
-    HardLinked,  // a file with a second name
+    HardLinked,      // a file with a second name
     OtherUsersFile,  // root's file that nobody may write, saved by nobody
-    StaleBackup,  // hard-linked, with a backup of the saver's own from long ago beside it
-    PlantedBackup,  // hard-linked, with another user's file at the backup's name
-    MountPoint,  // a file bind-mounted over the document
-    AppendOnly,  // in a folder that gives no name up
+    StaleBackup,     // hard-linked, with a backup of the saver's own from long ago beside it
+    PlantedBackup,   // hard-linked, with another user's file at the backup's name
+    MountPoint,      // a file bind-mounted over the document
+    AppendOnly,      // in a folder that gives no name up
 };
 struct InPlaceCase {
     const char* name;
@@ -276,9 +276,9 @@ TEST_F(SaveBackupTest, AKillAtEveryStepLeavesAWholeFileOrAWholeBackup)
                 SCOPED_TRACE(std::string("killed at ") + OpName(op) + " #" + std::to_string(n));
                 ASSERT_TRUE(prepare());
                 int result = SaveBytes(saver, doc, newText, {.before = [op = op, n = n] {
-                                                                 FileFaults::Reset();
-                                                                 FileFaults::KillAtNth(op, n);
-                                                             }});
+                                           FileFaults::Reset();
+                                           FileFaults::KillAtNth(op, n);
+                                       }});
                 ASSERT_TRUE(result == kKilled || result == kSaved) << result;
                 killed += result == kKilled;
                 std::string now = ReadBytes(doc);
@@ -333,8 +333,7 @@ TEST_F(SaveBackupTest, EveryInPlaceSaveMakesItsOwnBackup)
         ASSERT_EQ(::link(doc.c_str(), (sub + "/other-name").c_str()), 0);
 
         // A removal of the backup that fails is tried again before the save ends.
-        ASSERT_EQ(SaveBytes(saver, doc, v1, {.before = [] { FileFaults::FailNth(FileOp::Unlink, 1, EIO); }}),
-                  kSaved);
+        ASSERT_EQ(SaveBytes(saver, doc, v1, {.before = [] { FileFaults::FailNth(FileOp::Unlink, 1, EIO); }}), kSaved);
         EXPECT_EQ(ReadBytes(doc), v1);
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(sub))
@@ -394,10 +393,12 @@ TEST_F(SaveBackupTest, OneFileHasOneWriterWhateverItsName)
         const std::string textA = std::string(5000, 'A');
         const std::string textB = std::string(3000, 'B');
 
-        EXPECT_EQ(SaveBytes(saver, first, textA, {.between = [&] {
-                                EXPECT_EQ(SaveBytes(saver, second, textB), kRefused);
-                                EXPECT_EQ(ReadBytes(first), "the old text\n");
-                            }}),
+        EXPECT_EQ(SaveBytes(saver, first, textA,
+                            {.between =
+                                 [&] {
+                                     EXPECT_EQ(SaveBytes(saver, second, textB), kRefused);
+                                     EXPECT_EQ(ReadBytes(first), "the old text\n");
+                                 }}),
                   kSaved);
         EXPECT_EQ(ReadBytes(second), textA);
         EXPECT_EQ(SaveBytes(saver, second, textB), kSaved);
@@ -447,7 +448,9 @@ TEST_F(SaveBackupTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile)
 
         int code = RunInChildForCode([&] {
             ::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit {kLimit, kLimit};
+            struct rlimit limit {
+                kLimit, kLimit
+            };
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 100;
             if (row.nobodySaves && !StepDownTo(kNobody))
@@ -473,7 +476,7 @@ TEST_F(SaveBackupTest, LeftoversOfAnInterruptedSaveAreRecognised)
         const char* name;
         const char* leftover;
         Route route;
-        bool locked;  // a live save holds it
+        bool locked;     // a live save holds it
         bool failWrite;  // the save's in-place write fails
         Outcome outcome;
         bool leftoverStays;

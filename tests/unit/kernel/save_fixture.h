@@ -81,12 +81,12 @@ inline std::string AccessAcl(mode_t mode, uid_t user, unsigned perms)
         put(entryPerms, 2);
         put(id, 4);
     };
-    put(2, 4);  // version
-    entry(0x01, (mode >> 6) & 7, ~0u);  // the owner
-    entry(0x02, perms, user);  // the named user
-    entry(0x04, (mode >> 3) & 7, ~0u);  // the owning group
+    put(2, 4);                                    // version
+    entry(0x01, (mode >> 6) & 7, ~0u);            // the owner
+    entry(0x02, perms, user);                     // the named user
+    entry(0x04, (mode >> 3) & 7, ~0u);            // the owning group
     entry(0x10, ((mode >> 3) & 7) | perms, ~0u);  // the mask
-    entry(0x20, mode & 7, ~0u);  // others
+    entry(0x20, mode & 7, ~0u);                   // others
     return value;
 }
 
@@ -146,31 +146,56 @@ inline const char* OpName(platform::FileOp op)
 {
     using platform::FileOp;
     switch (op) {
-    case FileOp::Open: return "open";
-    case FileOp::Create: return "create";
-    case FileOp::Read: return "read";
-    case FileOp::Write: return "write";
-    case FileOp::Sync: return "flush";
-    case FileOp::Close: return "close";
-    case FileOp::Rename: return "rename";
-    case FileOp::Truncate: return "truncate";
-    case FileOp::Link: return "link";
-    case FileOp::Stat: return "stat";
-    case FileOp::ReadLink: return "readlink";
-    case FileOp::Access: return "access";
-    case FileOp::Chown: return "chown";
-    case FileOp::Chmod: return "chmod";
-    case FileOp::Unlink: return "unlink";
-    case FileOp::Lock: return "lock";
-    case FileOp::Duplicate: return "dup";
-    case FileOp::ListAttributes: return "listxattr";
-    case FileOp::GetAttribute: return "getxattr";
-    case FileOp::SetAttribute: return "setxattr";
-    case FileOp::RemoveAttribute: return "removexattr";
-    case FileOp::Seek: return "seek";
-    case FileOp::ListFolder: return "list folder";
-    case FileOp::WorkingFolder: return "getcwd";
-    case FileOp::Count: break;
+    case FileOp::Open:
+        return "open";
+    case FileOp::Create:
+        return "create";
+    case FileOp::Read:
+        return "read";
+    case FileOp::Write:
+        return "write";
+    case FileOp::Sync:
+        return "flush";
+    case FileOp::Close:
+        return "close";
+    case FileOp::Rename:
+        return "rename";
+    case FileOp::Truncate:
+        return "truncate";
+    case FileOp::Link:
+        return "link";
+    case FileOp::Stat:
+        return "stat";
+    case FileOp::ReadLink:
+        return "readlink";
+    case FileOp::Access:
+        return "access";
+    case FileOp::Chown:
+        return "chown";
+    case FileOp::Chmod:
+        return "chmod";
+    case FileOp::Unlink:
+        return "unlink";
+    case FileOp::Lock:
+        return "lock";
+    case FileOp::Duplicate:
+        return "dup";
+    case FileOp::ListAttributes:
+        return "listxattr";
+    case FileOp::GetAttribute:
+        return "getxattr";
+    case FileOp::SetAttribute:
+        return "setxattr";
+    case FileOp::RemoveAttribute:
+        return "removexattr";
+    case FileOp::Seek:
+        return "seek";
+    case FileOp::ListFolder:
+        return "list folder";
+    case FileOp::WorkingFolder:
+        return "getcwd";
+    case FileOp::Count:
+        break;
     }
     return "?";
 }
@@ -284,10 +309,15 @@ inline int SaveBytes(Saver saver, const std::string& path, const std::string& by
         return kKilled;
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
     switch (code) {
-    case 0: return kSaved;
-    case 11: return kRefused;
-    case 12: return kFailedAtClose;
-    default: ADD_FAILURE() << "the saving child ended with " << code; return kNotRun;
+    case 0:
+        return kSaved;
+    case 11:
+        return kRefused;
+    case 12:
+        return kFailedAtClose;
+    default:
+        ADD_FAILURE() << "the saving child ended with " << code;
+        return kNotRun;
     }
 }
 
@@ -382,8 +412,8 @@ struct KilledSaves {
             SetWindowTextW(hwndEdit, (i % 2 ? textA : textB).c_str());
             ASSERT_EQ(SaveAsUser(hwndEdit, asNobody, doc), 0);
         }
-        auto fourSaves =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        auto fourSaves = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                               started);
         delayMicros = std::uniform_int_distribution<int>(0, int(std::max<int64_t>(3000, fourSaves.count())));
     }
 

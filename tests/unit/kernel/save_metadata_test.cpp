@@ -44,25 +44,24 @@ TEST_F(SaveMetadataTest, ACLsAndAttributesSurviveASave)
     enum class Route { Renamed, InPlace };
     struct Row {
         const char* name;
-        bool rootOnly;  // needs root to set up
+        bool rootOnly;     // needs root to set up
         bool nobodySaves;  // the file is nobody's, and nobody saves it
         bool hardLinked;
-        bool acl;  // the file has an ACL of its own (else only user.origin)
+        bool acl;                    // the file has an ACL of its own (else only user.origin)
         const char* extraAttribute;  // set by root besides those
-        FileOp fault;  // a refusal injected into the first such call, or Open for none
+        FileOp fault;                // a refusal injected into the first such call, or Open for none
         int faultError;
         Route route;
     };
     const Row rows[] = {
         {"ACL and attribute, renamed", false, false, false, true, nullptr, FileOp::Open, 0, Route::Renamed},
-        {"ACL and attribute, hard links: in place", false, false, true, true, nullptr, FileOp::Open, 0,
-         Route::InPlace},
+        {"ACL and attribute, hard links: in place", false, false, true, true, nullptr, FileOp::Open, 0, Route::InPlace},
         {"trusted attribute, renamed", true, false, false, true, "trusted.tavro", FileOp::Open, 0, Route::Renamed},
         {"nobody's own file, renamed", true, true, false, true, nullptr, FileOp::Open, 0, Route::Renamed},
         {"nobody's file with a security attribute nobody may not set: in place", true, true, false, true,
          "security.tavro", FileOp::Open, 0, Route::InPlace},
-        {"an attribute the new file refuses: in place", false, false, false, true, nullptr, FileOp::SetAttribute,
-         EPERM, Route::InPlace},
+        {"an attribute the new file refuses: in place", false, false, false, true, nullptr, FileOp::SetAttribute, EPERM,
+         Route::InPlace},
         {"a file system without attributes for the new file: in place", false, false, false, true, nullptr,
          FileOp::SetAttribute, ENOTSUP, Route::InPlace},
         {"no ACL, none inherited from the folder: renamed", false, false, false, false, nullptr, FileOp::Open, 0,
@@ -230,7 +229,7 @@ TEST_F(SaveMetadataTest, ATargetSwappedDuringTheSaveIsNotReplaced)
 {
     struct Row {
         const char* name;
-        bool existed;  // the target existed when the save began
+        bool existed;      // the target existed when the save began
         const char* swap;  // what happens to it before the close
     };
     const Row rows[] = {

@@ -32,10 +32,12 @@ TEST(SaveRouteTest, TheFactsOfAFileDecideItsRoute)
         {"another user's file", {.ownershipKept = false}, SaveRoute::InPlaceWithBackup},
         {"a mount point", {.mountPoint = true}, SaveRoute::InPlaceWithBackup},
         {"in an append-only folder", {.folderAppendOnly = true}, SaveRoute::InPlaceReusingBackups},
-        {"a mount point in an append-only folder", {.mountPoint = true, .folderAppendOnly = true},
+        {"a mount point in an append-only folder",
+         {.mountPoint = true, .folderAppendOnly = true},
          SaveRoute::InPlaceReusingBackups},
         {"hard-linked, another user's, in an append-only folder",
-         {.hardLinked = true, .ownershipKept = false, .folderAppendOnly = true}, SaveRoute::InPlaceReusingBackups},
+         {.hardLinked = true, .ownershipKept = false, .folderAppendOnly = true},
+         SaveRoute::InPlaceReusingBackups},
     };
     for (const Row& row : rows)
         EXPECT_EQ(platform::PlanSaveRoute(row.facts), row.route) << row.name;

@@ -44,8 +44,10 @@ bool MustFailTheSave(FileOp op)
     case FileOp::Close:
     case FileOp::Rename:
     case FileOp::Truncate:
-    case FileOp::Link: return true;
-    default: return false;
+    case FileOp::Link:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -66,26 +68,29 @@ FileIdentity IdentityOf(const std::string& path)
 
 // How the target is laid out before the save; each takes a different path through it.
 enum class Layout {
-    Replaced,  // a regular file with one link: new file and rename
-    HardLinked,  // two links: written in place
-    Absent,  // no file yet: new file and rename
+    Replaced,        // a regular file with one link: new file and rename
+    HardLinked,      // two links: written in place
+    Absent,          // no file yet: new file and rename
     WithAttributes,  // one link, an ACL and an attribute: new file given both, and rename
 };
 
 const char* LayoutName(Layout layout)
 {
     switch (layout) {
-    case Layout::Replaced: return "replaced file";
-    case Layout::HardLinked: return "hard-linked file";
-    case Layout::Absent: return "new file";
-    case Layout::WithAttributes: return "file with an ACL and an attribute";
+    case Layout::Replaced:
+        return "replaced file";
+    case Layout::HardLinked:
+        return "hard-linked file";
+    case Layout::Absent:
+        return "new file";
+    case Layout::WithAttributes:
+        return "file with an ACL and an attribute";
     }
     return "?";
 }
 
 class SaveSafetyTest : public StorageTest {
 protected:
-
     // The old text is longer than the new one, so that an in-place save must also cut.
     const std::string oldBytes = std::string(3000, 'o') + "\r\nold end";
     const std::u16string newText = u"the new text\r\n\u00E9";
@@ -241,7 +246,7 @@ TEST_F(SaveSafetyTest, SavesThroughSymbolicLinksAndKeepsThem)
     struct Row {
         const char* name;
         std::vector<std::pair<std::string, std::string>> links;  // link name -> what it holds
-        std::string saved;  // the name the document has
+        std::string saved;                                       // the name the document has
     };
     const Row rows[] = {
         {"relative link", {{"link", "doc"}}, "link"},
@@ -475,8 +480,7 @@ TEST_F(SaveSafetyTest, ARealFullDiskLeavesTheOldFileWhole)
         // Fill what is left.
         int fd = ::open((disk + "/filler").c_str(), O_CREAT | O_WRONLY, 0600);
         std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         ::close(fd);
         SetViewText(bigText);
         std::u16string hard = platform::FromHostBytes(disk + "/hard");

@@ -128,12 +128,18 @@ public:
     char32_t character()
     {
         switch (rng_() % 10) {
-        case 0: return char32_t(0x4E00 + rng_() % 64);  // wide
-        case 1: return char32_t(0xE0 + rng_() % 16);
-        case 2: return char32_t(0x3B1 + rng_() % 20);
-        case 3: return char32_t(0x2500 + rng_() % 4);
-        case 4: return U'\uFFFD';
-        default: return char32_t(0x21 + rng_() % 94);
+        case 0:
+            return char32_t(0x4E00 + rng_() % 64);  // wide
+        case 1:
+            return char32_t(0xE0 + rng_() % 16);
+        case 2:
+            return char32_t(0x3B1 + rng_() % 20);
+        case 3:
+            return char32_t(0x2500 + rng_() % 4);
+        case 4:
+            return U'\uFFFD';
+        default:
+            return char32_t(0x21 + rng_() % 94);
         }
     }
 
@@ -558,7 +564,7 @@ TEST(FrameEncoderTest, CellsThatCannotBeShownBecomeQuestionMarks)
         const char* name;
         Charset charset;
         Cell cell;
-        Cell next;  // the cell after it
+        Cell next;             // the cell after it
         std::u32string shown;  // the two cells as the emulator shows them
     };
     auto narrow = [](char32_t ch, char32_t mark = 0) {
@@ -756,10 +762,8 @@ TEST(FrameEncoderTest, RowsWithWideCharactersAreNotShiftedSideways)
         bool shifted;
     };
     const Case cases[] = {
-        {"plain text", U'x', true},
-        {"CJK", 0x65E5, false},
-        {"emoji", 0x1F600, false},
-        {"East Asian ambiguous symbol", 0x2460, false},
+        {"plain text", U'x', true},      {"CJK", 0x65E5, false},
+        {"emoji", 0x1F600, false},       {"East Asian ambiguous symbol", 0x2460, false},
         {"accented letter", 0xE9, true},
     };
     auto line = [](char32_t ch, int from) {
@@ -930,8 +934,8 @@ TEST(FrameEncoderTest, RowsMovedUpOrDownAreScrolledNotRewritten)
         const char* name;
         int shift;  // lines the text moves up (negative: down)
     };
-    const Case cases[] = {{"a line down the text", 1}, {"a line back", -1}, {"a wheel's three lines", 3},
-                          {"three back", -3}};
+    const Case cases[] = {
+        {"a line down the text", 1}, {"a line back", -1}, {"a wheel's three lines", 3}, {"three back", -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CellScreen before = screen(100);

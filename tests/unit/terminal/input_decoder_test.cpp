@@ -24,8 +24,8 @@ std::string Describe(const InputEvent& e)
         return buf;
     }
     if (const auto* m = std::get_if<MouseEvent>(&e)) {
-        std::snprintf(buf, sizeof buf, "Mouse{action=%d button=%d x=%d y=%d mods=%u}", int(m->action),
-                      int(m->button), m->x, m->y, unsigned(m->mods));
+        std::snprintf(buf, sizeof buf, "Mouse{action=%d button=%d x=%d y=%d mods=%u}", int(m->action), int(m->button),
+                      m->x, m->y, unsigned(m->mods));
         return buf;
     }
     if (const auto* p = std::get_if<PasteEvent>(&e)) {
@@ -53,7 +53,10 @@ std::string Describe(const std::vector<InputEvent>& events)
     return s + "]";
 }
 
-InputEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone) { return KeyEvent{vk, ch, mods}; }
+InputEvent Key(unsigned vk, char32_t ch = 0, uint8_t mods = ModNone)
+{
+    return KeyEvent{vk, ch, mods};
+}
 InputEvent Char(char32_t ch, uint8_t mods = ModNone)
 {
     unsigned vk = 0;
@@ -63,12 +66,18 @@ InputEvent Char(char32_t ch, uint8_t mods = ModNone)
         vk = unsigned(ch);
     return KeyEvent{vk, ch, mods};
 }
-InputEvent Ctrl(char letter) { return KeyEvent{unsigned(letter), char32_t(letter - '@'), ModCtrl}; }
+InputEvent Ctrl(char letter)
+{
+    return KeyEvent{unsigned(letter), char32_t(letter - '@'), ModCtrl};
+}
 InputEvent Mouse(MouseAction action, MouseButton button, int x, int y, uint8_t mods = ModNone)
 {
     return MouseEvent{action, button, x, y, mods};
 }
-InputEvent Paste(std::string text) { return PasteEvent{std::move(text)}; }
+InputEvent Paste(std::string text)
+{
+    return PasteEvent{std::move(text)};
+}
 
 constexpr uint8_t Shift = ModShift;
 constexpr uint8_t Alt = ModAlt;
@@ -90,6 +99,8 @@ struct Row {
 
 const std::vector<Row>& Rows()
 {
+    // A table laid out by hand, a case a line:
+    // clang-format off
     static const std::vector<Row> rows = {
         // Characters and control keys.
         {"letter", "a", {Char('a')}},
@@ -302,6 +313,7 @@ const std::vector<Row>& Rows()
         {"paste cut inside its end at the end of input", "\x1b[200~abc\x1b[20", {Paste("abc\x1b[20")}, After::End},
         {"lone Esc at the end of input", "\x1b", {Key(VK_ESCAPE, 27)}, After::End},
     };
+    // clang-format on
     return rows;
 }
 
@@ -321,6 +333,8 @@ struct TerminalRow {
 
 const std::vector<TerminalRow>& TerminalRows()
 {
+    // A table laid out by hand, a case a line:
+    // clang-format off
     static const std::vector<TerminalRow> rows = {
         // xterm 379, Debian defaults: Alt sends ESC only once asked to.
         {"xterm", "Up", "\x1bOA", {Key(VK_UP)}},
@@ -703,6 +717,7 @@ const std::vector<TerminalRow>& TerminalRows()
         {"linux", "click", "\x1b[M +'\x1b[M#+'", {Mouse(MA::Press, MB::Left, 10, 6), Mouse(MA::Release, MB::Left, 10, 6)}},
         // The console keeps Shift+PgUp and Shift+PgDn (its scrollback, where the kernel has one).
     };
+    // clang-format on
     return rows;
 }
 
@@ -712,8 +727,9 @@ const std::vector<Row>& AllRows()
     static const std::vector<Row> all = [] {
         std::vector<Row> rows = Rows();
         for (const TerminalRow& t : TerminalRows())
-            rows.push_back({std::string(t.terminal) + ": " + t.key + (*t.story ? std::string(" (") + t.story + ")" : ""),
-                            t.bytes, t.expected, After::Quiet});
+            rows.push_back(
+                {std::string(t.terminal) + ": " + t.key + (*t.story ? std::string(" (") + t.story + ")" : ""), t.bytes,
+                 t.expected, After::Quiet});
         return rows;
     }();
     return all;
@@ -801,7 +817,11 @@ TEST(InputDecoderTest, PasteOutlastsAnyQuiet)
         std::vector<InputEvent> expected;
     };
     const Case cases[] = {
-        {"in the text", "\x1b[200~abc\x0e", "de\x0e f\x1b[201~", {Paste("abc\x0e" "de\x0e f")}},
+        {"in the text",
+         "\x1b[200~abc\x0e",
+         "de\x0e f\x1b[201~",
+         {Paste("abc\x0e"
+                "de\x0e f")}},
         {"in the closing sequence", "\x1b[200~ab\x1b[20", "1~c", {Paste("ab"), Char('c')}},
         {"after a false end", "\x1b[200~ab\x1b[20", "x\x1b[201~", {Paste("ab\x1b[20x")}},
         {"right after the start", "\x1b[200~", " \x1b[201~", {Paste(" ")}},

@@ -18,7 +18,8 @@ std::string Describe(const std::optional<RowShift>& s)
 {
     if (!s)
         return "written";
-    return "at " + std::to_string(s->at) + " by " + std::to_string(s->by) + (s->restoreLastCell ? ", last cell back" : "");
+    return "at " + std::to_string(s->at) + " by " + std::to_string(s->by) +
+           (s->restoreLastCell ? ", last cell back" : "");
 }
 
 TEST(RowPlannersTest, HowARowShifted)
@@ -32,8 +33,8 @@ TEST(RowPlannersTest, HowARowShifted)
     const Case cases[] = {
         {"a letter typed at the start, the scroll bar stays", "the quick brown fox jumps over▲",
          "Xthe quick brown fox jumps ove▲", RowShift{0, 1, false}},
-        {"three letters typed mid-row", "the quick brown fox jumps over",
-         "the quiABCck brown fox jumps o", RowShift{7, 3, false}},
+        {"three letters typed mid-row", "the quick brown fox jumps over", "the quiABCck brown fox jumps o",
+         RowShift{7, 3, false}},
         {"a letter deleted mid-row", "the quick brown fox jumps over", "the quik brown fox jumps over ",
          RowShift{7, -1, false}},
         {"scrolled sideways past the ends of lines: the scroll bar is put back", "0123456789abcdefghij▲",
@@ -81,8 +82,10 @@ TEST(RowPlannersTest, WhichRowsMoved)
         {"a line down the text", {L1, L2, L3, L4, L5, L6}, {L2, L3, L4, L5, L6, N1}, RowsMoved{1}},
         {"a wheel's three lines down", {L1, L2, L3, L4, L5, L6}, {L4, L5, L6, N1, N2, N3}, RowsMoved{3}},
         {"three lines back", {L1, L2, L3, L4, L5, L6}, {N1, N2, N3, L1, L2, L3}, RowsMoved{-3}},
-        {"moved with the scroll bar's thumb moving too", {L1, L2, L3, L4, L5, L6},
-         {"2 jumps over the lazy  #", L3, L4, L5, L6, N1}, RowsMoved{1}},
+        {"moved with the scroll bar's thumb moving too",
+         {L1, L2, L3, L4, L5, L6},
+         {"2 jumps over the lazy  #", L3, L4, L5, L6, N1},
+         RowsMoved{1}},
         {"one row changed, nothing moved", {L1, L2, L3, L4, L5, L6}, {L1, L2, N1, L4, L5, L6}, std::nullopt},
         {"a line down a band too short to look at", {L1, L2}, {L2, N1}, std::nullopt},
         {"blank rows tell nothing", {B, B, B, L1, B, B}, {B, B, B, B, B, B}, std::nullopt},

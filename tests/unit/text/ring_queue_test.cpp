@@ -23,8 +23,14 @@ TEST(RingQueueTest, BehavesAsADequeUsedFromTheFront)
             std::string value = std::to_string(step);
             switch (random() % 5) {
             case 0:
-            case 1: queue.push_back(value); model.push_back(value); break;
-            case 2: queue.push_front(value); model.push_front(value); break;
+            case 1:
+                queue.push_back(value);
+                model.push_back(value);
+                break;
+            case 2:
+                queue.push_front(value);
+                model.push_front(value);
+                break;
             default:
                 if (!model.empty()) {
                     ASSERT_EQ(queue.front(), model.front()) << "step " << step;

@@ -9,10 +9,10 @@
 #include "text/text_wrap.h"
 #include "text/text_measure.h"
 
-using platform::WrapLine;
-using platform::WrapText;
 using platform::Shortened;
 using platform::TextWidth;
+using platform::WrapLine;
+using platform::WrapText;
 
 namespace {
 

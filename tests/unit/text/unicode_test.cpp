@@ -17,6 +17,8 @@ struct Row {
 
 // Bytes a terminal or a paste may send; the first wrong byte of a sequence is refused alone,
 // so a valid character right after it is kept.
+// A table laid out by hand, a case a line:
+// clang-format off
 const Row kRows[] = {
     {"ASCII", "a~", u"a~"},
     {"two bytes", "\xC3\xA9", u"\u00E9"},
@@ -33,6 +35,7 @@ const Row kRows[] = {
     {"broken by ASCII", "\xE2\x82" "a", u"\uFFFD\uFFFDa"},
     {"unfinished at the end", "a\xF0\x9F\x98", u"a\uFFFD\uFFFD\uFFFD"},
 };
+// clang-format on
 
 TEST(UnicodeTest, Utf8ReadsAsUtf16WithEachRefusedByteReplaced)
 {

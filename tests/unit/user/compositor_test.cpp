@@ -114,14 +114,16 @@ TEST_F(CompositorTest, ChangesToTheWindowTreeMarkWhatTheyAffect)
         {"child resized", [](HWND, HWND c, HWND) { MoveWindow(c, 2, 3, 30, 2, TRUE); }},
         {"popup moved", [](HWND, HWND, HWND p) { MoveWindow(p, 0, 0, 15, 4, TRUE); }},
         {"child hidden", [](HWND, HWND c, HWND) { ShowWindow(c, SW_HIDE); }},
-        {"popup hidden, then shown", [](HWND, HWND, HWND p) {
+        {"popup hidden, then shown",
+         [](HWND, HWND, HWND p) {
              ShowWindow(p, SW_HIDE);
              ComposeFrame();
              ShowWindow(p, SW_SHOW);
          }},
         {"child destroyed", [](HWND, HWND c, HWND) { DestroyWindow(c); }},
         {"popup destroyed", [](HWND, HWND, HWND p) { DestroyWindow(p); }},
-        {"child created", [](HWND m, HWND, HWND) {
+        {"child created",
+         [](HWND m, HWND, HWND) {
              CreateWindowExW(0, u"test-label", u"new", WS_CHILD | WS_VISIBLE, 0, 8, 10, 3, m, nullptr,
                              ProgramInstance(), nullptr);
          }},

@@ -38,8 +38,9 @@ DialogTemplate Box(short cx, short cy, std::vector<DialogItemTemplate> items)
 
 TEST(DialogLayout, UnitsMapToCellsInsideTheFrame)
 {
-    DialogTemplate t = Box(160, 80, {Item(u"button", u"OK", BS_DEFPUSHBUTTON, 40, 60, 32, 14),
-                                     Item(u"static", u"Hi", SS_LEFT, 8, 8, 40, 8)});
+    DialogTemplate t = Box(
+        160, 80,
+        {Item(u"button", u"OK", BS_DEFPUSHBUTTON, 40, 60, 32, 14), Item(u"static", u"Hi", SS_LEFT, 8, 8, 40, 8)});
     DialogLayout layout = LayoutDialog(t, 200, ProgramInstance());
     // 40 columns and 10 rows inside, a column of air each side, and the frame.
     EXPECT_EQ(layout.box.cx, 40 + 2 + 2);
@@ -64,9 +65,10 @@ TEST(DialogLayout, TheBoxWidensUntilEveryOneRowTextFits)
     const std::u16string line = u"Copyright (c) 2026 the Tavro developers";  // 39 cells
     for (const Case& c : {Case{"room enough", 200, 39, 41}, Case{"a narrow display limits it", 30, 30, 30}}) {
         SCOPED_TRACE(c.name);
-        DialogTemplate t = Box(120, 80, {Item(u"static", u"Tavro", SS_CENTER, 0, 12, 120, 8),
-                                         Item(u"static", line, SS_CENTER, 0, 48, 120, 8),
-                                         Item(u"button", u"OK", BS_DEFPUSHBUTTON, 45, 60, 32, 14)});
+        DialogTemplate t = Box(120, 80,
+                               {Item(u"static", u"Tavro", SS_CENTER, 0, 12, 120, 8),
+                                Item(u"static", line, SS_CENTER, 0, 48, 120, 8),
+                                Item(u"button", u"OK", BS_DEFPUSHBUTTON, 45, 60, 32, 14)});
         DialogLayout layout = LayoutDialog(t, c.maxWidth, ProgramInstance());
         int inner = layout.box.cx - 4;
         EXPECT_GE(inner, c.minInner);
@@ -95,8 +97,9 @@ TEST(DialogLayout, ATextTooWideForTheDisplayWrapsOntoFreeRows)
     };
     for (const Case& c : {Case{"a free row below", 60, 2}, Case{"the button right below", 56, 1}}) {
         SCOPED_TRACE(c.name);
-        DialogTemplate t = Box(120, 80, {Item(u"static", line, SS_CENTER, 0, 48, 120, 8),
-                                         Item(u"button", u"OK", BS_DEFPUSHBUTTON, 45, c.buttonY, 32, 14)});
+        DialogTemplate t = Box(120, 80,
+                               {Item(u"static", line, SS_CENTER, 0, 48, 120, 8),
+                                Item(u"button", u"OK", BS_DEFPUSHBUTTON, 45, c.buttonY, 32, 14)});
         DialogLayout layout = LayoutDialog(t, 40, ProgramInstance());
         const RECT& notice = layout.items[0];
         EXPECT_EQ(notice.bottom - notice.top, c.rows);

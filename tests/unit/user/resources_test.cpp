@@ -301,7 +301,7 @@ TEST(ResourcesTest, DialogTemplateWithFontClassNameAndOrdinalText)
     dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
     dword(0);
     words.insert(words.end(), {2, 10, 20, 200, 100});  // count, x, y, cx, cy
-    words.insert(words.end(), {0xFFFF, 7});  // menu by ordinal
+    words.insert(words.end(), {0xFFFF, 7});            // menu by ordinal
     str(u"MyClass");
     str(u"Title");
     words.push_back(8);
@@ -310,7 +310,7 @@ TEST(ResourcesTest, DialogTemplateWithFontClassNameAndOrdinalText)
         words.push_back(0);  // items start on a DWORD
     dword(WS_CHILD | WS_VISIBLE | SS_ICON);
     dword(0);
-    words.insert(words.end(), {1, 2, 3, 4, 0xFFFF});  // x, y, cx, cy, id
+    words.insert(words.end(), {1, 2, 3, 4, 0xFFFF});                    // x, y, cx, cy, id
     words.insert(words.end(), {0xFFFF, 0x0082, 0xFFFF, 5, 2, 0xABCD});  // static, icon 5, 2 bytes
     if (words.size() % 2)
         words.push_back(0);
@@ -352,11 +352,21 @@ TEST(ResourcesTest, NamesMatchWithoutCaseAndTypesMustAgree)
         bool found;
     };
     const Row rows[] = {
-        {u"Tavro", RT_MENU, true},       {u"TAVRO", RT_MENU, true},        {u"tavro", RT_ACCELERATOR, true},
-        {u"tAvRo", RT_GROUP_ICON, true}, {u"aboutbox", RT_DIALOG, true},  {u"AboutBox", RT_DIALOG, true},
-        {u"Tavro", RT_DIALOG, false},    {u"ABOUTBOX", RT_MENU, false},   {u"Tavr", RT_MENU, false},
-        {u"Tavro ", RT_MENU, false},     {u"#1", RT_ICON, true},          {MAKEINTRESOURCEW(2), RT_ICON, true},
-        {MAKEINTRESOURCEW(3), RT_ICON, false}, {u"Tavro", u"#4", true}, {u"Tavro", u"MENU", false},
+        {u"Tavro", RT_MENU, true},
+        {u"TAVRO", RT_MENU, true},
+        {u"tavro", RT_ACCELERATOR, true},
+        {u"tAvRo", RT_GROUP_ICON, true},
+        {u"aboutbox", RT_DIALOG, true},
+        {u"AboutBox", RT_DIALOG, true},
+        {u"Tavro", RT_DIALOG, false},
+        {u"ABOUTBOX", RT_MENU, false},
+        {u"Tavr", RT_MENU, false},
+        {u"Tavro ", RT_MENU, false},
+        {u"#1", RT_ICON, true},
+        {MAKEINTRESOURCEW(2), RT_ICON, true},
+        {MAKEINTRESOURCEW(3), RT_ICON, false},
+        {u"Tavro", u"#4", true},
+        {u"Tavro", u"MENU", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(IS_INTRESOURCE(row.name) ? std::to_string(uintptr_t(row.name)) : Narrow(row.name));

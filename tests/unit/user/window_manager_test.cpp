@@ -134,8 +134,8 @@ TEST_F(WindowManagerTest, KeysBecomeKeyDownThenCharForTheFocusWindow)
     session.key(VK_DELETE);
     session.type(u"\U0001F600");
     session.settle();
-    std::vector<std::string> expected{"keydown 65", "char 97",        "keydown 83", "char 19",
-                                      "keydown 46", "keydown 0",      "char 55357", "char 56832"};
+    std::vector<std::string> expected{"keydown 65", "char 97",   "keydown 83", "char 19",
+                                      "keydown 46", "keydown 0", "char 55357", "char 56832"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -200,7 +200,8 @@ TEST_F(WindowManagerTest, TheResetForgetsWhatTheLastProgramLeft)
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"Leftover";
     RegisterClassW(&wc);
-    HWND window = CreateWindowExW(0, u"Leftover", nullptr, 0, 0, 0, 10, 5, nullptr, nullptr, ProgramInstance(), nullptr);
+    HWND window = CreateWindowExW(0, u"Leftover", nullptr, 0, 0, 0, 10, 5, nullptr, nullptr, ProgramInstance(),
+                                  nullptr);
     HMENU menu = LoadMenuW(nullptr, u"Tavro");
     HACCEL accelerators = LoadAcceleratorsW(nullptr, u"Tavro");
     HICON icon = LoadIconW(nullptr, u"Tavro");

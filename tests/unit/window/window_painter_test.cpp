@@ -123,8 +123,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // without O_CLOEXEC
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {program, "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                         "640x480x24"};
+        std::vector<std::string> args = {program, "-displayfd", "3", "-noreset",  "-nolisten",
+                                         "tcp",   "-screen",    "0", "640x480x24"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -165,10 +165,10 @@ private:
 // The fonts the goldens were drawn with, as the only ones fontconfig knows while the tests
 // run: no rule of the machine's configuration, no other font, can change a pixel.
 constexpr const char* kPinnedFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",       // fonts-dejavu-core
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",  // fonts-dejavu-core
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",           // fonts-dejavu-core: the fallback
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", // fonts-droid-fallback: CJK
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",        // fonts-dejavu-core
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",   // fonts-dejavu-core
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",            // fonts-dejavu-core: the fallback
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",  // fonts-droid-fallback: CJK
 };
 constexpr const char* kPinnedFamily = "DejaVu Sans Mono";
 
@@ -280,8 +280,7 @@ Image ReadBack(::Display* dpy, Pixmap pixmap, int width, int height)
 }
 
 // A pixmap of the frame's size filled with kUnpainted; spans(painter) paints into it.
-template <typename Spans>
-Image Paint(::Display* dpy, CellPainter& painter, const CellScreen& frame, Spans spans)
+template <typename Spans> Image Paint(::Display* dpy, CellPainter& painter, const CellScreen& frame, Spans spans)
 {
     int screen = DefaultScreen(dpy);
     int width = frame.width() * painter.cell().width;
@@ -341,6 +340,8 @@ struct GoldenCase {
 
 const std::vector<GoldenCase>& GoldenCases()
 {
+    // A table laid out by hand, a case a line:
+    // clang-format off
     static const std::vector<GoldenCase> cases = {
         // Light and double frames with every corner, tee and cross: no gap, no overshoot.
         {"box-joins", 12, 5,
@@ -384,10 +385,14 @@ const std::vector<GoldenCase>& GoldenCases()
         // The caret in text, before the third letter.
         {"caret", 12, 2, {{0, 0, U"caret", kPlain}, {0, 1, U"sel", kSelected}}, POINT{2, 0}},
     };
+    // clang-format on
     return cases;
 }
 
-std::filesystem::path GoldenFolder() { return std::filesystem::path(TAVRO_SOURCE_DIR) / "tests/fixtures/window"; }
+std::filesystem::path GoldenFolder()
+{
+    return std::filesystem::path(TAVRO_SOURCE_DIR) / "tests/fixtures/window";
+}
 
 bool WritingGoldens()
 {
@@ -450,8 +455,8 @@ protected:
     std::unique_ptr<CellPainter> painterAt(double dpi) const
     {
         std::string error;
-        std::unique_ptr<CellPainter> painter =
-            CellPainter::Create(dpy(), DefaultScreen(dpy()), dpi, kPinnedFamily, error);
+        std::unique_ptr<CellPainter> painter = CellPainter::Create(dpy(), DefaultScreen(dpy()), dpi, kPinnedFamily,
+                                                                   error);
         EXPECT_TRUE(painter) << error;
         return painter;
     }
@@ -537,8 +542,8 @@ TEST_F(WindowPainterTest, ASpanPaintsOnlyItsCells)
         ASSERT_TRUE(painter);
         CellSize cell = painter->cell();
         for (const Row& row : rows) {
-            Image got =
-                Paint(dpy(), *painter, frame, [&](CellPainter& p) { p.paintSpan(frame, row.y, row.x0, row.x1); });
+            Image got = Paint(dpy(), *painter, frame,
+                              [&](CellPainter& p) { p.paintSpan(frame, row.y, row.x0, row.x1); });
             int outside = 0;
             int missed = 0;
             for (int py = 0; py < got.height; ++py)
