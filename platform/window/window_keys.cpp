@@ -17,13 +17,18 @@ struct NamedKey {
 };
 
 // Keysyms from X's keysymdef.h; the keypad's with Num Lock off act as the keys they name.
+// A table laid out by hand:
+// clang-format off
 constexpr std::array kSpecialKeys = {
-    NamedKey{0xFF51, VK_LEFT},   NamedKey{0xFF52, VK_UP},     NamedKey{0xFF53, VK_RIGHT},  NamedKey{0xFF54, VK_DOWN},
-    NamedKey{0xFF55, VK_PRIOR},  NamedKey{0xFF56, VK_NEXT},   NamedKey{0xFF57, VK_END},    NamedKey{0xFF50, VK_HOME},
-    NamedKey{0xFF63, VK_INSERT}, NamedKey{0xFFFF, VK_DELETE}, NamedKey{0xFF96, VK_LEFT},   NamedKey{0xFF97, VK_UP},
-    NamedKey{0xFF98, VK_RIGHT},  NamedKey{0xFF99, VK_DOWN},   NamedKey{0xFF9A, VK_PRIOR},  NamedKey{0xFF9B, VK_NEXT},
-    NamedKey{0xFF9C, VK_END},    NamedKey{0xFF95, VK_HOME},   NamedKey{0xFF9E, VK_INSERT}, NamedKey{0xFF9F, VK_DELETE},
+    NamedKey{0xFF51, VK_LEFT},   NamedKey{0xFF52, VK_UP},     NamedKey{0xFF53, VK_RIGHT},
+    NamedKey{0xFF54, VK_DOWN},   NamedKey{0xFF55, VK_PRIOR},  NamedKey{0xFF56, VK_NEXT},
+    NamedKey{0xFF57, VK_END},    NamedKey{0xFF50, VK_HOME},   NamedKey{0xFF63, VK_INSERT},
+    NamedKey{0xFFFF, VK_DELETE}, NamedKey{0xFF96, VK_LEFT},   NamedKey{0xFF97, VK_UP},
+    NamedKey{0xFF98, VK_RIGHT},  NamedKey{0xFF99, VK_DOWN},   NamedKey{0xFF9A, VK_PRIOR},
+    NamedKey{0xFF9B, VK_NEXT},   NamedKey{0xFF9C, VK_END},    NamedKey{0xFF95, VK_HOME},
+    NamedKey{0xFF9E, VK_INSERT}, NamedKey{0xFF9F, VK_DELETE},
 };
+// clang-format on
 
 constexpr unsigned long kXF1 = 0xFFBE;
 constexpr unsigned long kXF12 = 0xFFC9;

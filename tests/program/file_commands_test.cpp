@@ -529,12 +529,19 @@ struct GuardCase {
 // Yes whose save failed stop the command with the edits kept.
 TEST_F(FileCommands, GuardBeforeNewAndOpen)
 {
+    // A table laid out by hand:
+    // clang-format off
     const GuardCase cases[] = {
-        {"New, Yes", 'n', 'y', false, true, "xold"},     {"New, No", 'n', 'n', false, true, "old"},
-        {"New, Cancel", 'n', 'c', false, false, "old"},  {"New, Yes but the save fails", 'n', 'y', true, false, "old"},
-        {"Open, Yes", 'o', 'y', false, true, "xold"},    {"Open, No", 'o', 'n', false, true, "old"},
-        {"Open, Cancel", 'o', 'c', false, false, "old"}, {"Open, Yes but the save fails", 'o', 'y', true, false, "old"},
+        {"New, Yes", 'n', 'y', false, true, "xold"},
+        {"New, No", 'n', 'n', false, true, "old"},
+        {"New, Cancel", 'n', 'c', false, false, "old"},
+        {"New, Yes but the save fails", 'n', 'y', true, false, "old"},
+        {"Open, Yes", 'o', 'y', false, true, "xold"},
+        {"Open, No", 'o', 'n', false, true, "old"},
+        {"Open, Cancel", 'o', 'c', false, false, "old"},
+        {"Open, Yes but the save fails", 'o', 'y', true, false, "old"},
     };
+    // clang-format on
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile("g.txt", "old");

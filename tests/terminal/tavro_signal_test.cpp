@@ -80,22 +80,35 @@ TEST_P(TavroSignalTest, EndsTheEditorAsItWouldWithTheTerminalRestoredOrLeavesItR
     expectRestored();
 }
 
+// A table laid out by hand:
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Signals, TavroSignalTest,
-    ::testing::Values(SignalRow{"USR1", SIGUSR1, false, true}, SignalRow{"USR2", SIGUSR2, false, true},
-                      SignalRow{"ALRM", SIGALRM, false, true}, SignalRow{"VTALRM", SIGVTALRM, false, true},
-                      SignalRow{"PROF", SIGPROF, false, true}, SignalRow{"XCPU", SIGXCPU, false, true},
-                      SignalRow{"IO", SIGIO, false, true}, SignalRow{"PWR", SIGPWR, false, true},
-                      SignalRow{"STKFLT", SIGSTKFLT, false, true}, SignalRow{"QUIT", SIGQUIT, false, true},
-                      SignalRow{"SYS", SIGSYS, false, true}, SignalRow{"TRAP", SIGTRAP, false, true},
-                      SignalRow{"ABRT", SIGABRT, false, true}, SignalRow{"RTMIN", SIGRTMIN, false, true},
-                      SignalRow{"RTMIN3", SIGRTMIN + 3, false, true}, SignalRow{"RTMAX", SIGRTMAX, false, true},
-                      // A write past a limit or into a closed pipe fails with an error instead.
-                      SignalRow{"XFSZGoesOn", SIGXFSZ, false, false}, SignalRow{"PIPEGoesOn", SIGPIPE, false, false},
-                      // Ignored by whoever started the editor (nohup, a shell's background job): ignored still.
-                      SignalRow{"USR1IgnoredAtStartGoesOn", SIGUSR1, true, false},
-                      SignalRow{"QUITIgnoredAtStartGoesOn", SIGQUIT, true, false}),
+    ::testing::Values(
+        SignalRow{"USR1", SIGUSR1, false, true},
+        SignalRow{"USR2", SIGUSR2, false, true},
+        SignalRow{"ALRM", SIGALRM, false, true},
+        SignalRow{"VTALRM", SIGVTALRM, false, true},
+        SignalRow{"PROF", SIGPROF, false, true},
+        SignalRow{"XCPU", SIGXCPU, false, true},
+        SignalRow{"IO", SIGIO, false, true},
+        SignalRow{"PWR", SIGPWR, false, true},
+        SignalRow{"STKFLT", SIGSTKFLT, false, true},
+        SignalRow{"QUIT", SIGQUIT, false, true},
+        SignalRow{"SYS", SIGSYS, false, true},
+        SignalRow{"TRAP", SIGTRAP, false, true},
+        SignalRow{"ABRT", SIGABRT, false, true},
+        SignalRow{"RTMIN", SIGRTMIN, false, true},
+        SignalRow{"RTMIN3", SIGRTMIN + 3, false, true},
+        SignalRow{"RTMAX", SIGRTMAX, false, true},
+        // A write past a limit or into a closed pipe fails with an error instead.
+        SignalRow{"XFSZGoesOn", SIGXFSZ, false, false},
+        SignalRow{"PIPEGoesOn", SIGPIPE, false, false},
+        // Ignored by whoever started the editor (nohup, a shell's background job): ignored still.
+        SignalRow{"USR1IgnoredAtStartGoesOn", SIGUSR1, true, false},
+        SignalRow{"QUITIgnoredAtStartGoesOn", SIGQUIT, true, false}),
     [](const ::testing::TestParamInfo<SignalRow>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Under `ulimit -f`, saving a file larger than the limit is a write that fails: the editor
 // says so and goes on.

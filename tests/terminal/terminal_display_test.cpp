@@ -179,10 +179,16 @@ TEST_F(TerminalDisplayTest, HugeSizesAreCapped)
     };
     constexpr auto kMax = platform::TerminalDisplay::kMaxScreen;
     static_assert(kMax.cols == 2000 && kMax.rows == 1000, "the rows below name the cap");
+    // A table laid out by hand:
+    // clang-format off
     const Row rows[] = {
-        {65535, 65535, "2000x1000"}, {2001, 50, "2000x50"}, {120, 5000, "120x1000"},
-        {2000, 1000, "2000x1000"},   {80, 24, "80x24"},
+        {65535, 65535, "2000x1000"},
+        {2001, 50, "2000x50"},
+        {120, 5000, "120x1000"},
+        {2000, 1000, "2000x1000"},
+        {80, 24, "80x24"},
     };
+    // clang-format on
     start();
     int event = 0;
     for (const Row& row : rows) {

@@ -90,13 +90,21 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesEachSorted)
 
     FolderListing all = ListFolder(folder, u"*.*");
     EXPECT_TRUE(all.readable);
+    // A table laid out by hand:
+    // clang-format off
     std::vector<FolderEntry> expected = {
-        {u"Alpha", true},        {u"dir.txt", true},
-        {u"link", true},         {u"zeta", true},
-        {u"A.TXT", false},       {u"b.txt", false},
-        {u"broken.txt", false},  {u"c.md", false},
-        {u"ctl\x1b.txt", false}, {u"\xDCFF\xDCFE.txt", false},  // bytes that are not UTF-8 keep their escapes
+        {u"Alpha", true},
+        {u"dir.txt", true},
+        {u"link", true},
+        {u"zeta", true},
+        {u"A.TXT", false},
+        {u"b.txt", false},
+        {u"broken.txt", false},
+        {u"c.md", false},
+        {u"ctl\x1b.txt", false},
+        {u"\xDCFF\xDCFE.txt", false},  // bytes that are not UTF-8 keep their escapes
     };
+    // clang-format on
     EXPECT_EQ(all.entries, expected);
 
     FolderListing text = ListFolder(folder, u"*.txt");

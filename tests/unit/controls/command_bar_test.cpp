@@ -163,10 +163,19 @@ TEST_F(CommandBarTest, PopupListsItemsWithKeysSeparatorsAndMnemonics)
 {
     session.alt('f');
     EXPECT_EQ(takeLog(), std::vector<std::string>{"initmenupopup 0"});
+    // A table laid out by hand:
+    // clang-format off
     const char* expected[] = {
-        " ┌─────────────────────┐", " │ New          Ctrl+N │", " │ Open...      Ctrl+O │", " │ Save         Ctrl+S │",
-        " │ Save As...          │", " ├─────────────────────┤", " │ Exit                │", " └─────────────────────┘",
+        " ┌─────────────────────┐",
+        " │ New          Ctrl+N │",
+        " │ Open...      Ctrl+O │",
+        " │ Save         Ctrl+S │",
+        " │ Save As...          │",
+        " ├─────────────────────┤",
+        " │ Exit                │",
+        " └─────────────────────┘",
     };
+    // clang-format on
     for (int y = 1; y <= 8; ++y) {
         std::string row = session.row(y);
         EXPECT_EQ(row.substr(0, std::string(expected[y - 1]).size()), expected[y - 1]) << "row " << y;

@@ -139,14 +139,18 @@ TEST(EditScrollTest, RandomKeysKeepTheCaretInViewAndOnABoundary)
         text += (i % 4 == 0) ? u"\r\n" : (i % 4 == 1) ? u"\n" : (i % 4 == 2) ? u"\r" : u"\r\n";
     }
     host.setText(text);
+    // A table laid out by hand:
+    // clang-format off
     const KeyEvent keys[] = {
-        {VK_LEFT, 0, ModNone},  {VK_RIGHT, 0, ModNone},  {VK_UP, 0, ModNone},    {VK_DOWN, 0, ModNone},
-        {VK_HOME, 0, ModNone},  {VK_END, 0, ModNone},    {VK_NEXT, 0, ModNone},  {VK_PRIOR, 0, ModNone},
-        {VK_END, 0, ModCtrl},   {VK_HOME, 0, ModCtrl},   {VK_RIGHT, 0, ModCtrl}, {VK_LEFT, 0, ModCtrl},
-        {VK_DOWN, 0, ModShift}, {VK_RIGHT, 0, ModShift}, {'Q', U'q', ModNone},   {VK_RETURN, 13, ModNone},
-        {VK_BACK, 8, ModNone},  {VK_DELETE, 0, ModNone}, {VK_TAB, 9, ModNone},   {0, U'\U0001F601', ModNone},
-        {'Y', 25, ModCtrl},
+        {VK_LEFT, 0, ModNone},    {VK_RIGHT, 0, ModNone},      {VK_UP, 0, ModNone},
+        {VK_DOWN, 0, ModNone},    {VK_HOME, 0, ModNone},       {VK_END, 0, ModNone},
+        {VK_NEXT, 0, ModNone},    {VK_PRIOR, 0, ModNone},      {VK_END, 0, ModCtrl},
+        {VK_HOME, 0, ModCtrl},    {VK_RIGHT, 0, ModCtrl},      {VK_LEFT, 0, ModCtrl},
+        {VK_DOWN, 0, ModShift},   {VK_RIGHT, 0, ModShift},     {'Q', U'q', ModNone},
+        {VK_RETURN, 13, ModNone}, {VK_BACK, 8, ModNone},       {VK_DELETE, 0, ModNone},
+        {VK_TAB, 9, ModNone},     {0, U'\U0001F601', ModNone}, {'Y', 25, ModCtrl},
     };
+    // clang-format on
     std::mt19937 rng(7);
     std::uniform_int_distribution<size_t> pick(0, std::size(keys) - 1);
     for (int i = 0; i < 400; ++i) {

@@ -89,11 +89,17 @@ TEST(ScrollBarTest, ADraggedThumbScrollsToItsShareOfTheRange)
         int trackCell;
         std::optional<size_t> position;
     };
+    // A table laid out by hand:
+    // clang-format off
     const Case cases[] = {
-        {"the track's start", bar, 0, 0}, {"the track's end", bar, 9, 90},
-        {"between", bar, 4, 40},          {"before the track", bar, -3, 0},
-        {"after the track", bar, 20, 90}, {"a thumb that cannot move", full, 3, std::nullopt},
+        {"the track's start", bar, 0, 0},
+        {"the track's end", bar, 9, 90},
+        {"between", bar, 4, 40},
+        {"before the track", bar, -3, 0},
+        {"after the track", bar, 20, 90},
+        {"a thumb that cannot move", full, 3, std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.bar.positionForThumbAt(c.trackCell), c.position);

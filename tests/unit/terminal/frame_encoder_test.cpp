@@ -761,11 +761,16 @@ TEST(FrameEncoderTest, RowsWithWideCharactersAreNotShiftedSideways)
         char32_t ch;  // every fifth cell
         bool shifted;
     };
+    // A table laid out by hand:
+    // clang-format off
     const Case cases[] = {
-        {"plain text", U'x', true},      {"CJK", 0x65E5, false},
-        {"emoji", 0x1F600, false},       {"East Asian ambiguous symbol", 0x2460, false},
+        {"plain text", U'x', true},
+        {"CJK", 0x65E5, false},
+        {"emoji", 0x1F600, false},
+        {"East Asian ambiguous symbol", 0x2460, false},
         {"accented letter", 0xE9, true},
     };
+    // clang-format on
     auto line = [](char32_t ch, int from) {
         CellScreen f(60, 1);
         for (int x = 0; x < 60;) {
