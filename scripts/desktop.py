@@ -256,13 +256,8 @@ class Cells:
 
     def colours(self, path, row, column, count):
         """The colours of count cells from (row, column), as #RRGGBB."""
-        width, _, pixels = read_ppm(path)
-        colours = set()
-        for y in self.pixel_rows(row):
-            start = 3 * (y * width + self.x + column * self.width)
-            for p in range(start, start + 3 * count * self.width, 3):
-                colours.add("#" + pixels[p:p + 3].hex().upper())
-        return colours
+        return colours_in(path, self.x + column * self.width, self.y + row * self.height,
+                          count * self.width, self.height)
 
 
 def colours_in(path, x, y, width, height):
