@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tomllib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # Text goes as key names: xdotool's type would take every word after it as text.
@@ -67,6 +68,30 @@ def fixture_with(fixture, changes, page):
             column = change["column"]
             lines[index] = lines[index][:column] + change["insert"] + lines[index][column:]
     return "".join(line for index, line in enumerate(lines) if index not in deleted)
+
+
+def step_kind(step, kinds):
+    """Which of the kinds the step of a check is: exactly one."""
+    found = [key for key in step if key in kinds]
+    if len(found) != 1:
+        raise ValueError(f"a step is one of {', '.join(kinds)}: {step}")
+    return found[0]
+
+
+def read_checks(folder, fixtures, categories, kinds):
+    """(name, category, fixture, steps) of each TOML file of the folder, read before
+    anything starts, so a mistake in one names its file and ends the run."""
+    for path in sorted(pathlib.Path(folder).glob("*.toml")):
+        try:
+            data = tomllib.loads(path.read_text(encoding="utf-8"))
+            category, fixture = data["category"], pathlib.Path(fixtures) / data["fixture"]
+            if category not in categories or not fixture.is_file():
+                raise ValueError(f"no category {category} or no fixture {fixture}")
+            for step in data["steps"]:
+                list(key_names(step["text"] if step_kind(step, kinds) == "text" else ""))
+        except (ValueError, KeyError, tomllib.TOMLDecodeError) as problem:
+            sys.exit(f"{path.relative_to(ROOT)}: {problem}")
+        yield path.stem, category, fixture, data["steps"]
 
 
 # ---------------------------------------------------------------------------------------
