@@ -124,7 +124,6 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
     int x = step.x, n = step.n;
     switch (step.kind) {
     case Step::Kind::InsertModeOff:
-    case Step::Kind::ScrollRows:
         break;
     case Step::Kind::InsertCells:
         insertMode = true;
@@ -193,6 +192,13 @@ void TerminalWriter::clearScreen(int width, int height)
     cellsKnown_ = true;
 }
 
+void TerminalWriter::carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind)
+{
+    for (const Step& step : steps)
+        carryOut(step, frame);
+    std::copy(leftBehind.begin(), leftBehind.end(), RowOf(shown_, y).begin());
+}
+
 void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
 {
     switch (step.kind) {
@@ -218,11 +224,7 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         moveTo(frame, step.x, step.y);
         seq::AppendCount(bytes_, seq::Count::InsertChars, step.n);
         break;
-    case Step::Kind::ScrollRows:
-        scrollRows(frame, step);
-        return;
     }
-    ApplyToRow(step, RowOf(frame, step.y), RowOf(shown_, step.y), state_.insertMode.value_or(false));
     if (step.kind == Step::Kind::EraseToEnd && step.x == 0)
         disputedRows_[size_t(step.y)] = 0;
 }
@@ -240,7 +242,6 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
-    // The model follows in carryOut, with the insert mode these cells were written in.
 }
 
 bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
@@ -285,9 +286,9 @@ bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
     return disputed;
 }
 
-void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
+void TerminalWriter::scrollRows(const CellScreen& frame, RowRange band, int by)
 {
-    int top = step.y, bottom = step.bottom, shift = step.n;
+    int top = band.top, bottom = band.bottom, shift = by;
     // Lines brought in are blank with the attributes in force: the defaults.
     setStyle(Style{});
     seq::AppendScrollRegion(bytes_, top, bottom);
@@ -304,14 +305,14 @@ void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
     bytes_ += seq::kResetScrollRegion;
     state_.scrollRegion = RowRange{0, frame.height()};
     state_.cursor = Cursor{0, 0};
-    moveRows(step);
+    moveRows(band, by);
 }
 
-void TerminalWriter::moveRows(const Step& step)
+void TerminalWriter::moveRows(RowRange band, int by)
 {
-    int w = shown_.width(), rows = step.bottom - step.y, shift = step.n;
-    auto row = [&](int i) { return &shown_.at(0, step.y + i); };
-    auto disputed = disputedRows_.begin() + step.y;
+    int w = shown_.width(), rows = band.bottom - band.top, shift = by;
+    auto row = [&](int i) { return &shown_.at(0, band.top + i); };
+    auto disputed = disputedRows_.begin() + band.top;
     auto take = [&](int to, int from) {
         std::copy(row(from), row(from) + w, row(to));
         disputed[to] = disputed[from];
