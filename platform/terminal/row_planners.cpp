@@ -82,14 +82,6 @@ std::optional<Changes> FindChanges(Row want, Row have)
     return Changes{first, last};
 }
 
-int Differences(Row want, Row have, int from, int to, int offset, int limit)
-{
-    int n = 0;
-    for (int x = from; x < to && n < limit; ++x)
-        n += !(want[size_t(x)] == have[size_t(x + offset)]);
-    return n;
-}
-
 bool AnyWide(Row row, int from, int to)
 {
     for (int x = from; x < to; ++x)
