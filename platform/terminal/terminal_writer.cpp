@@ -194,9 +194,13 @@ void TerminalWriter::clearScreen(int width, int height)
 
 void TerminalWriter::carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind)
 {
-    for (const Step& step : steps)
+    // A step changes no cell before its x: the row is taken from the first step's on.
+    size_t from = leftBehind.size();
+    for (const Step& step : steps) {
         carryOut(step, frame);
-    std::copy(leftBehind.begin(), leftBehind.end(), RowOf(shown_, y).begin());
+        from = std::min(from, size_t(step.x));
+    }
+    std::copy(leftBehind.begin() + ptrdiff_t(from), leftBehind.end(), RowOf(shown_, y).begin() + ptrdiff_t(from));
 }
 
 void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
