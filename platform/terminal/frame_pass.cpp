@@ -107,12 +107,11 @@ void FramePass::drawRow(int y)
     if (!changes)
         return;
     plan_.steps.clear();
-    std::copy(shown.begin(), shown.end(), plan_.row.begin());
-    planRow(y, *changes);
+    planRow(y, shown, *changes);
     writer_.carryOut(plan_.steps, frame_, y, plan_.row);
 }
 
-void FramePass::planRow(int y, Changes changes)
+void FramePass::planRow(int y, Row shown, Changes changes)
 {
     Row want = RowOf(frame_, y);
     Row have = plan_.row;
@@ -122,6 +121,7 @@ void FramePass::planRow(int y, Changes changes)
     // The cells outside [first, last] are the ones shown, so a row with no disputed cell
     // before needs looking at only there.
     if (writer_.rowDisputed(y) || AnyDisputed(want, first, last + 1)) {
+        std::copy(shown.begin(), shown.end(), plan_.row.begin());
         // Cells written in insert mode move the rest of the row by the width the terminal
         // gives them, which for these is not known.
         add(At(Step::Kind::InsertModeOff, 0, y));
@@ -129,11 +129,15 @@ void FramePass::planRow(int y, Changes changes)
             add(At(Step::Kind::EraseToEnd, 0, y));
         first = 0;
         last = w - 1;
-    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want, changes))) {
-        shiftSideways(y, *shift);
-        last = w - 1;
-        while (last > first && want[size_t(last)] == have[size_t(last)])
-            --last;
+    } else {
+        // Steps planned from the first change neither look at nor change the cells before it.
+        std::copy(shown.begin() + first, shown.end(), plan_.row.begin() + first);
+        if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(shown, want, changes))) {
+            shiftSideways(y, *shift);
+            last = w - 1;
+            while (last > first && want[size_t(last)] == have[size_t(last)])
+                --last;
+        }
     }
     rewriteCells(y, first, last);
 }
