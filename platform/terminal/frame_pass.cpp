@@ -107,11 +107,11 @@ void FramePass::drawRow(int y)
     if (!changes)
         return;
     plan_.steps.clear();
-    planRow(y, shown, *changes);
-    writer_.carryOut(plan_.steps, frame_, y, plan_.row);
+    RowCells cells = planRow(y, shown, *changes);
+    writer_.carryOut(plan_.steps, frame_, y, plan_.row, cells);
 }
 
-void FramePass::planRow(int y, Row shown, Changes changes)
+RowCells FramePass::planRow(int y, Row shown, Changes changes)
 {
     Row want = RowOf(frame_, y);
     Row have = plan_.row;
@@ -127,19 +127,19 @@ void FramePass::planRow(int y, Row shown, Changes changes)
         add(At(Step::Kind::InsertModeOff, 0, y));
         if (!screenCleared_)
             add(At(Step::Kind::EraseToEnd, 0, y));
-        first = 0;
+        rewriteCells(y, 0, w - 1);
+        return RowCells::MayBeDisputed;
+    }
+    // Steps planned from the first change neither look at nor change the cells before it.
+    std::copy(shown.begin() + first, shown.end(), plan_.row.begin() + first);
+    if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(shown, want, changes))) {
+        shiftSideways(y, *shift);
         last = w - 1;
-    } else {
-        // Steps planned from the first change neither look at nor change the cells before it.
-        std::copy(shown.begin() + first, shown.end(), plan_.row.begin() + first);
-        if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(shown, want, changes))) {
-            shiftSideways(y, *shift);
-            last = w - 1;
-            while (last > first && want[size_t(last)] == have[size_t(last)])
-                --last;
-        }
+        while (last > first && want[size_t(last)] == have[size_t(last)])
+            --last;
     }
     rewriteCells(y, first, last);
+    return RowCells::Undisputed;
 }
 
 void FramePass::shiftSideways(int y, const RowShift& shift)

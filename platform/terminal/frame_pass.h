@@ -46,7 +46,7 @@ private:
     void redrawInFull();
     void moveRows(RowRange band);
     void drawRow(int y);
-    void planRow(int y, Row shown, Changes changes);
+    RowCells planRow(int y, Row shown, Changes changes);
     void shiftSideways(int y, const RowShift& shift);
     void rewriteCells(int y, int first, int last);
     int writeInInsertMode(int y, int x);

@@ -192,18 +192,19 @@ void TerminalWriter::clearScreen(int width, int height)
     cellsKnown_ = true;
 }
 
-void TerminalWriter::carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind)
+void TerminalWriter::carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind,
+                              RowCells cells)
 {
     // A step changes no cell before its x: the row is taken from the first step's on.
     size_t from = leftBehind.size();
     for (const Step& step : steps) {
-        carryOut(step, frame);
+        carryOut(step, frame, cells);
         from = std::min(from, size_t(step.x));
     }
     std::copy(leftBehind.begin() + ptrdiff_t(from), leftBehind.end(), RowOf(shown_, y).begin() + ptrdiff_t(from));
 }
 
-void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
+void TerminalWriter::carryOut(const Step& step, const CellScreen& frame, RowCells cells)
 {
     switch (step.kind) {
     case Step::Kind::InsertModeOff:
@@ -211,7 +212,7 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         break;
     case Step::Kind::WriteCells:
     case Step::Kind::InsertCells:
-        writeCells(frame, step);
+        writeCells(frame, step, cells);
         break;
     case Step::Kind::EraseToEnd:
     case Step::Kind::EraseChars:
@@ -233,7 +234,7 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         disputedRows_[size_t(step.y)] = 0;
 }
 
-void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
+void TerminalWriter::writeCells(const CellScreen& frame, const Step& step, RowCells cells)
 {
     moveTo(frame, step.x, step.y);
     if (step.kind == Step::Kind::InsertCells)
@@ -242,19 +243,19 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
     for (int x = step.x; x < step.x + step.n;) {
         int span = SpanAt(want, x);
         moveTo(frame, x, step.y);  // nothing, unless the cell before left the column unknown
-        if (writeCell(frame, x, step.y, span))
+        if (writeCell(frame, x, step.y, span, cells))
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
 }
 
-bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
+bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span, RowCells cells)
 {
     const Cell& c = frame.at(x, y);
     setStyle(c.style);
     std::string& out = bytes_;
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
-    bool disputed = Disputed(c);
+    bool disputed = cells == RowCells::MayBeDisputed && Disputed(c);
     bool widthDisputed = false;  // as drawn: a space or '?' in its place takes one cell
     if (span == 1 && c.width != 1) {
         out += ' ';

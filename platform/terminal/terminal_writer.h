@@ -81,6 +81,10 @@ struct Step {
 // the writer then takes as its model of the row.
 void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> row, bool insertMode);
 
+// What the frame pass found of a row's cells, the ones shown and the ones wanted: none is
+// Disputed, so the writer need not ask each cell it writes again, or some may be.
+enum class RowCells : uint8_t { Undisputed, MayBeDisputed };
+
 // Where the terminal's cursor stands, as far as that is known.
 struct Cursor {
     std::optional<int> x;  // none after the last column or a disputed cell (the row is still known)
@@ -129,7 +133,7 @@ public:
     void clearScreen(int width, int height);
     // Carries out the steps planned for row y, in order, and takes `leftBehind` (what they
     // leave in the row, by ApplyToRow) as the model's row y.
-    void carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind);
+    void carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind, RowCells cells);
     // Moves the rows of `band` up by `by` lines (down when negative) in a scroll region, with
     // blank rows brought in.
     void scrollRows(const CellScreen& frame, RowRange band, int by);
@@ -158,9 +162,9 @@ private:
         int cost;  // bytes
     };
     Move planMove(const CellScreen& frame, int x, int y) const;
-    void carryOut(const Step& step, const CellScreen& frame);
-    void writeCells(const CellScreen& frame, const Step& step);
-    bool writeCell(const CellScreen& frame, int x, int y, int span);  // whether the cell is Disputed
+    void carryOut(const Step& step, const CellScreen& frame, RowCells cells);
+    void writeCells(const CellScreen& frame, const Step& step, RowCells cells);
+    bool writeCell(const CellScreen& frame, int x, int y, int span, RowCells cells);  // whether the cell is Disputed
     void moveRows(RowRange band, int by);
     void moveCursor(const CellScreen& frame, int x, int y);
     void setStyle(Style style)
