@@ -84,18 +84,14 @@ std::optional<Changes> FindChanges(Row want, Row have)
 
 bool AnyWide(Row row, int from, int to)
 {
-    for (int x = from; x < to; ++x)
-        if (row[size_t(x)].width != 1)
-            return true;
-    return false;
+    Row cells = row.subspan(size_t(from), size_t(to - from));
+    return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.width != 1; });
 }
 
 bool AnyDisputed(Row row, int from, int to)
 {
-    for (int x = from; x < to; ++x)
-        if (Disputed(row[size_t(x)]))
-            return true;
-    return false;
+    Row cells = row.subspan(size_t(from), size_t(to - from));
+    return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return Disputed(c); });
 }
 
 std::optional<RowsMoved> PlanRowsMoved(const CellScreen& shown, const CellScreen& want, RowRange band)
