@@ -70,16 +70,11 @@ int CandidateShifts(const CellScreen& shown, const CellScreen& want, RowRange ba
 
 std::optional<Changes> FindChanges(Row want, Row have)
 {
-    int w = int(want.size());
-    int first = 0;
-    while (first < w && want[size_t(first)] == have[size_t(first)])
-        ++first;
-    if (first == w)
+    auto firstWanted = std::mismatch(want.begin(), want.end(), have.begin()).first;
+    if (firstWanted == want.end())
         return std::nullopt;
-    int last = w - 1;
-    while (want[size_t(last)] == have[size_t(last)])
-        --last;
-    return Changes{first, last};
+    auto lastWanted = std::mismatch(want.rbegin(), want.rend(), have.rbegin()).first;
+    return Changes{int(firstWanted - want.begin()), int(want.rend() - lastWanted) - 1};
 }
 
 bool AnyWide(Row row, int from, int to)
