@@ -132,7 +132,8 @@ public:
     // written), with default attributes, replace mode and the cursor home.
     void clearScreen(int width, int height);
     // Carries out the steps planned for row y, in order, and takes `leftBehind` (what they
-    // leave in the row, by ApplyToRow) as the model's row y.
+    // leave in the row, by ApplyToRow) as the model's row y. `cells`: what the plan found of
+    // the row; in an Undisputed one, no cell written is asked whether it is Disputed.
     void carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind, RowCells cells);
     // Moves the rows of `band` up by `by` lines (down when negative) in a scroll region, with
     // blank rows brought in.
