@@ -170,8 +170,9 @@ void FramePass::rewriteCells(int y, int first, int last)
     };
     for (int x = first; x <= last;) {
         // Most cells passed over are one cell wide, and shown already.
-        while (x < last && want[size_t(x)].width == 1 && want[size_t(x)] == have[size_t(x)])
-            ++x;
+        auto shownAlready = [](const Cell& wanted, const Cell& had) { return wanted.width == 1 && wanted == had; };
+        x = int(std::mismatch(want.begin() + x, want.begin() + last, have.begin() + x, shownAlready).first -
+                want.begin());
         const Cell& c = want[size_t(x)];
         int span = SpanAt(want, x);
         if (!changedAt(x, span)) {
