@@ -23,7 +23,7 @@ constexpr int kSaveRestoreCost = int(seq::kSaveCursor.size() + seq::kRestoreCurs
 
 Step At(Step::Kind kind, int x, int y, int n = 0)
 {
-    return Step{kind, x, y, n, 0};
+    return Step{kind, x, y, n};
 }
 
 // The changed cells from x that insert mode can write over exactly, or 0: cells written in
@@ -61,9 +61,9 @@ void FramePass::run(bool followsShown, std::string& out)
         redrawInFull();
         followsShown = false;
     }
-    plan_.steps.clear();
     plan_.row.resize(size_t(frame_.width()));
     insertMode_ = writer_.state().insertMode;
+    writer_.watch(caret_);
     if (followsShown) {
         int done = 0;
         for (const RowRange& rows : frame_.changedRows) {
@@ -71,20 +71,15 @@ void FramePass::run(bool followsShown, std::string& out)
             // Only rows the compositor changed may move: the others are not compared again.
             // (A frame compared whole, after a lost terminal or a skipped frame, is rare
             // enough to be drawn without looking for moved rows.)
-            std::optional<RowsMoved> moved = moveRows(band);
-            for (int y = band.top; y < band.bottom; ++y) {
-                int from = y + (moved ? moved->by : 0);
-                planRow(y, from >= band.top && from < band.bottom ? std::optional<int>(from) : std::nullopt);
-            }
+            moveRows(band);
+            for (int y = band.top; y < band.bottom; ++y)
+                drawRow(y);
             done = std::max(done, band.bottom);
         }
     } else {
         for (int y = 0; y < frame_.height(); ++y)
-            planRow(y, y);
+            drawRow(y);
     }
-    writer_.watch(caret_);
-    for (const Step& step : plan_.steps)
-        writer_.carryOut(step, frame_);
     returnCursor();
     writer_.setCaret(frame_.caret);
     flush(out);
@@ -96,53 +91,55 @@ void FramePass::redrawInFull()
     screenCleared_ = true;
 }
 
-std::optional<RowsMoved> FramePass::moveRows(RowRange band)
+void FramePass::moveRows(RowRange band)
 {
-    std::optional<RowsMoved> moved = PlanRowsMoved(writer_.shown(), frame_, band);
-    if (moved) {
-        plan_.steps.push_back(Step{Step::Kind::ScrollRows, 0, band.top, moved->by, band.bottom});
+    if (std::optional<RowsMoved> moved = PlanRowsMoved(writer_.shown(), frame_, band)) {
+        writer_.scrollRows(frame_, band, moved->by);
         rowsSent_ += 2;
     }
-    return moved;
 }
 
-// Row y of the frame over row `shownRow` of the model (moved there by a scroll), or over
-// blanks when none.
-void FramePass::planRow(int y, std::optional<int> shownRow)
+void FramePass::drawRow(int y)
 {
     Row want = RowOf(frame_, y);
-    std::vector<Cell>& have = plan_.row;
+    Row shown = RowOf(writer_.shown(), y);
+    std::optional<Changes> changes = FindChanges(want, shown);
+    if (!changes)
+        return;
+    plan_.steps.clear();
+    RowCells cells = planRow(y, shown, *changes);
+    writer_.carryOut(plan_.steps, frame_, y, plan_.row, cells);
+}
+
+RowCells FramePass::planRow(int y, Row shown, Changes changes)
+{
+    Row want = RowOf(frame_, y);
+    Row have = plan_.row;
     int w = frame_.width();
-    std::optional<Changes> changes;
-    if (shownRow) {
-        Row shown = RowOf(writer_.shown(), *shownRow);
-        if (!(changes = FindChanges(want, shown)))
-            return;
-        std::copy(shown.begin(), shown.end(), have.begin());
-    } else {
-        std::fill(have.begin(), have.end(), kBlankCell);
-        if (!(changes = FindChanges(want, have)))
-            return;
-    }
-    int first = changes->first, last = changes->last;
+    int first = changes.first, last = changes.last;
     ++rowsSent_;
     // The cells outside [first, last] are the ones shown, so a row with no disputed cell
     // before needs looking at only there.
-    if ((shownRow && writer_.rowDisputed(*shownRow)) || AnyDisputed(want, first, last + 1)) {
+    if (writer_.rowDisputed(y) || AnyDisputed(want, first, last + 1)) {
+        std::copy(shown.begin(), shown.end(), plan_.row.begin());
         // Cells written in insert mode move the rest of the row by the width the terminal
         // gives them, which for these is not known.
         add(At(Step::Kind::InsertModeOff, 0, y));
         if (!screenCleared_)
             add(At(Step::Kind::EraseToEnd, 0, y));
-        first = 0;
-        last = w - 1;
-    } else if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(have, want, *changes))) {
+        rewriteCells(y, 0, w - 1);
+        return RowCells::MayBeDisputed;
+    }
+    // Steps planned from the first change neither look at nor change the cells before it.
+    std::copy(shown.begin() + first, shown.end(), plan_.row.begin() + first);
+    if (std::optional<RowShift> shift; !screenCleared_ && (shift = PlanRowShift(shown, want, changes))) {
         shiftSideways(y, *shift);
         last = w - 1;
         while (last > first && want[size_t(last)] == have[size_t(last)])
             --last;
     }
     rewriteCells(y, first, last);
+    return RowCells::Undisputed;
 }
 
 void FramePass::shiftSideways(int y, const RowShift& shift)
@@ -173,8 +170,9 @@ void FramePass::rewriteCells(int y, int first, int last)
     };
     for (int x = first; x <= last;) {
         // Most cells passed over are one cell wide, and shown already.
-        while (x < last && want[size_t(x)].width == 1 && want[size_t(x)] == have[size_t(x)])
-            ++x;
+        auto shownAlready = [](const Cell& wanted, const Cell& had) { return wanted.width == 1 && wanted == had; };
+        x = int(std::mismatch(want.begin() + x, want.begin() + last, have.begin() + x, shownAlready).first -
+                want.begin());
         const Cell& c = want[size_t(x)];
         int span = SpanAt(want, x);
         if (!changedAt(x, span)) {

@@ -1,7 +1,9 @@
-// One frame's pass: plans the steps that turn what the terminal shows into the frame, then
-// has the writer carry them out and bring the cursor to the caret. Planning reads the
-// writer's model and changes nothing; each row is planned on a copy of itself, so a step
-// planned later in a row sees what the earlier ones will have left.
+// One frame's pass: plans the steps that turn what the terminal shows into the frame, has
+// the writer carry them out, and brings the cursor to the caret. Rows moved up or down are
+// moved first; then each row is planned and carried out before the next. Planning reads the
+// writer's model and changes nothing: a row is planned on a copy of itself (from its first
+// change on, unless it is drawn whole), so a step planned later in a row sees what the
+// earlier ones will have left, and the writer takes that copy as its model of the row.
 //
 // The strategies, in the order the pass tries them: a full redraw (the first frame, another
 // size, after invalidate), rows moved up or down (only among the rows the compositor says
@@ -42,8 +44,9 @@ public:
 
 private:
     void redrawInFull();
-    std::optional<RowsMoved> moveRows(RowRange band);
-    void planRow(int y, std::optional<int> shownRow);
+    void moveRows(RowRange band);
+    void drawRow(int y);
+    RowCells planRow(int y, Row shown, Changes changes);
     void shiftSideways(int y, const RowShift& shift);
     void rewriteCells(int y, int first, int last);
     int writeInInsertMode(int y, int x);

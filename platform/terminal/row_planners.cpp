@@ -70,40 +70,23 @@ int CandidateShifts(const CellScreen& shown, const CellScreen& want, RowRange ba
 
 std::optional<Changes> FindChanges(Row want, Row have)
 {
-    int w = int(want.size());
-    int first = 0;
-    while (first < w && want[size_t(first)] == have[size_t(first)])
-        ++first;
-    if (first == w)
+    auto firstWanted = std::mismatch(want.begin(), want.end(), have.begin()).first;
+    if (firstWanted == want.end())
         return std::nullopt;
-    int last = w - 1;
-    while (want[size_t(last)] == have[size_t(last)])
-        --last;
-    return Changes{first, last};
-}
-
-int Differences(Row want, Row have, int from, int to, int offset, int limit)
-{
-    int n = 0;
-    for (int x = from; x < to && n < limit; ++x)
-        n += !(want[size_t(x)] == have[size_t(x + offset)]);
-    return n;
+    auto lastWanted = std::mismatch(want.rbegin(), want.rend(), have.rbegin()).first;
+    return Changes{int(firstWanted - want.begin()), int(want.rend() - lastWanted) - 1};
 }
 
 bool AnyWide(Row row, int from, int to)
 {
-    for (int x = from; x < to; ++x)
-        if (row[size_t(x)].width != 1)
-            return true;
-    return false;
+    Row cells = row.subspan(size_t(from), size_t(to - from));
+    return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.width != 1; });
 }
 
 bool AnyDisputed(Row row, int from, int to)
 {
-    for (int x = from; x < to; ++x)
-        if (Disputed(row[size_t(x)]))
-            return true;
-    return false;
+    Row cells = row.subspan(size_t(from), size_t(to - from));
+    return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return Disputed(c); });
 }
 
 std::optional<RowsMoved> PlanRowsMoved(const CellScreen& shown, const CellScreen& want, RowRange band)

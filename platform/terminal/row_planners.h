@@ -47,8 +47,15 @@ struct RowShift {
 // drop it.
 std::optional<RowShift> PlanRowShift(Row shown, Row want, Changes changes);
 
-// Cells of want[from, to) that differ from have[from + offset, to + offset), counted up to `limit`.
-int Differences(Row want, Row have, int from, int to, int offset, int limit);
+// Cells of want[from, to) that differ from have[from + offset, to + offset), counted up to
+// `limit`. Inline: the shift planners ask it many times a row, mostly for a few cells.
+inline int Differences(Row want, Row have, int from, int to, int offset, int limit)
+{
+    int n = 0;
+    for (int x = from; x < to && n < limit; ++x)
+        n += !(want[size_t(x)] == have[size_t(x + offset)]);
+    return n;
+}
 // Whether any cell of row[from, to) is wider or narrower than one cell.
 bool AnyWide(Row row, int from, int to);
 // Whether any cell of row[from, to) is Disputed (terminal_writer.h).

@@ -124,7 +124,6 @@ void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> ro
     int x = step.x, n = step.n;
     switch (step.kind) {
     case Step::Kind::InsertModeOff:
-    case Step::Kind::ScrollRows:
         break;
     case Step::Kind::InsertCells:
         insertMode = true;
@@ -193,7 +192,19 @@ void TerminalWriter::clearScreen(int width, int height)
     cellsKnown_ = true;
 }
 
-void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
+void TerminalWriter::carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind,
+                              RowCells cells)
+{
+    // A step changes no cell before its x: the row is taken from the first step's on.
+    size_t from = leftBehind.size();
+    for (const Step& step : steps) {
+        carryOut(step, frame, cells);
+        from = std::min(from, size_t(step.x));
+    }
+    std::copy(leftBehind.begin() + ptrdiff_t(from), leftBehind.end(), RowOf(shown_, y).begin() + ptrdiff_t(from));
+}
+
+void TerminalWriter::carryOut(const Step& step, const CellScreen& frame, RowCells cells)
 {
     switch (step.kind) {
     case Step::Kind::InsertModeOff:
@@ -201,7 +212,7 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         break;
     case Step::Kind::WriteCells:
     case Step::Kind::InsertCells:
-        writeCells(frame, step);
+        writeCells(frame, step, cells);
         break;
     case Step::Kind::EraseToEnd:
     case Step::Kind::EraseChars:
@@ -218,16 +229,12 @@ void TerminalWriter::carryOut(const Step& step, const CellScreen& frame)
         moveTo(frame, step.x, step.y);
         seq::AppendCount(bytes_, seq::Count::InsertChars, step.n);
         break;
-    case Step::Kind::ScrollRows:
-        scrollRows(frame, step);
-        return;
     }
-    ApplyToRow(step, RowOf(frame, step.y), RowOf(shown_, step.y), state_.insertMode.value_or(false));
     if (step.kind == Step::Kind::EraseToEnd && step.x == 0)
         disputedRows_[size_t(step.y)] = 0;
 }
 
-void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
+void TerminalWriter::writeCells(const CellScreen& frame, const Step& step, RowCells cells)
 {
     moveTo(frame, step.x, step.y);
     if (step.kind == Step::Kind::InsertCells)
@@ -236,20 +243,19 @@ void TerminalWriter::writeCells(const CellScreen& frame, const Step& step)
     for (int x = step.x; x < step.x + step.n;) {
         int span = SpanAt(want, x);
         moveTo(frame, x, step.y);  // nothing, unless the cell before left the column unknown
-        if (writeCell(frame, x, step.y, span))
+        if (writeCell(frame, x, step.y, span, cells))
             disputedRows_[size_t(step.y)] = 1;
         x += span;
     }
-    // The model follows in carryOut, with the insert mode these cells were written in.
 }
 
-bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
+bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span, RowCells cells)
 {
     const Cell& c = frame.at(x, y);
     setStyle(c.style);
     std::string& out = bytes_;
     char32_t cp = c.ch == 0 ? U' ' : c.ch;
-    bool disputed = Disputed(c);
+    bool disputed = cells == RowCells::MayBeDisputed && Disputed(c);
     bool widthDisputed = false;  // as drawn: a space or '?' in its place takes one cell
     if (span == 1 && c.width != 1) {
         out += ' ';
@@ -285,9 +291,9 @@ bool TerminalWriter::writeCell(const CellScreen& frame, int x, int y, int span)
     return disputed;
 }
 
-void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
+void TerminalWriter::scrollRows(const CellScreen& frame, RowRange band, int by)
 {
-    int top = step.y, bottom = step.bottom, shift = step.n;
+    int top = band.top, bottom = band.bottom, shift = by;
     // Lines brought in are blank with the attributes in force: the defaults.
     setStyle(Style{});
     seq::AppendScrollRegion(bytes_, top, bottom);
@@ -304,14 +310,14 @@ void TerminalWriter::scrollRows(const CellScreen& frame, const Step& step)
     bytes_ += seq::kResetScrollRegion;
     state_.scrollRegion = RowRange{0, frame.height()};
     state_.cursor = Cursor{0, 0};
-    moveRows(step);
+    moveRows(band, by);
 }
 
-void TerminalWriter::moveRows(const Step& step)
+void TerminalWriter::moveRows(RowRange band, int by)
 {
-    int w = shown_.width(), rows = step.bottom - step.y, shift = step.n;
-    auto row = [&](int i) { return &shown_.at(0, step.y + i); };
-    auto disputed = disputedRows_.begin() + step.y;
+    int w = shown_.width(), rows = band.bottom - band.top, shift = by;
+    auto row = [&](int i) { return &shown_.at(0, band.top + i); };
+    auto disputed = disputedRows_.begin() + band.top;
     auto take = [&](int to, int from) {
         std::copy(row(from), row(from) + w, row(to));
         disputed[to] = disputed[from];

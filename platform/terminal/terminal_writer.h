@@ -69,19 +69,21 @@ struct Step {
         EraseChars,     // ECH n at (x, y)
         DeleteChars,    // DCH n at (x, y)
         InsertBlanks,   // ICH n at (x, y)
-        ScrollRows,     // rows [y, bottom) move up by n (down when n < 0)
     };
     Kind kind;
     int x = 0;
     int y = 0;
     int n = 0;
-    int bottom = 0;
 };
 
 // What a step does to row `row` of the terminal, whose frame row is `want`; `insertMode` is
-// the insert mode in force. The writer keeps its model with it, and the frame pass its copy
-// of the row being planned. ScrollRows moves whole rows, and is the writer's alone.
+// the insert mode in force. The frame pass works out with it what a row's steps leave, which
+// the writer then takes as its model of the row.
 void ApplyToRow(const Step& step, std::span<const Cell> want, std::span<Cell> row, bool insertMode);
+
+// What the frame pass found of a row's cells, the ones shown and the ones wanted: none is
+// Disputed, so the writer need not ask each cell it writes again, or some may be.
+enum class RowCells : uint8_t { Undisputed, MayBeDisputed };
 
 // Where the terminal's cursor stands, as far as that is known.
 struct Cursor {
@@ -129,8 +131,13 @@ public:
     // Clears the screen (and first resizes the model: without room for it, nothing is
     // written), with default attributes, replace mode and the cursor home.
     void clearScreen(int width, int height);
-    // Carries out one step of a frame's plan.
-    void carryOut(const Step& step, const CellScreen& frame);
+    // Carries out the steps planned for row y, in order, and takes `leftBehind` (what they
+    // leave in the row, by ApplyToRow) as the model's row y. `cells`: what the plan found of
+    // the row; in an Undisputed one, no cell written is asked whether it is Disputed.
+    void carryOut(std::span<const Step> steps, const CellScreen& frame, int y, Row leftBehind, RowCells cells);
+    // Moves the rows of `band` up by `by` lines (down when negative) in a scroll region, with
+    // blank rows brought in.
+    void scrollRows(const CellScreen& frame, RowRange band, int by);
     void moveTo(const CellScreen& frame, int x, int y)
     {
         if (!state_.cursor.at(x, y))
@@ -156,10 +163,10 @@ private:
         int cost;  // bytes
     };
     Move planMove(const CellScreen& frame, int x, int y) const;
-    void writeCells(const CellScreen& frame, const Step& step);
-    bool writeCell(const CellScreen& frame, int x, int y, int span);  // whether the cell is Disputed
-    void scrollRows(const CellScreen& frame, const Step& step);
-    void moveRows(const Step& step);
+    void carryOut(const Step& step, const CellScreen& frame, RowCells cells);
+    void writeCells(const CellScreen& frame, const Step& step, RowCells cells);
+    bool writeCell(const CellScreen& frame, int x, int y, int span, RowCells cells);  // whether the cell is Disputed
+    void moveRows(RowRange band, int by);
     void moveCursor(const CellScreen& frame, int x, int y);
     void setStyle(Style style)
     {
