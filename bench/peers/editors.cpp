@@ -18,8 +18,7 @@ Lineup FindEditors(const std::string& tavroBinary, const std::string& echoLoopBi
         // takes the x as soon as it opens. The unsaved-changes box is answered No.
         tavro.quit = {{"", "\033fx"}};
         tavro.prompts = {{"Save current changes", "n"}};
-        std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
-        tavro.version = commit.empty() ? std::string("commit unknown") : "commit " + commit;
+        tavro.version = TavroVersion(tavroBinary, TAVRO_BINARY, sourceDir);
         lineup.editors.push_back(tavro);
     } else {
         lineup.missing.push_back("tavro: no program at " + tavroBinary);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,15 @@ bool OnPath(const std::string& program, const std::vector<std::string>& env)
             return true;
     }
     return false;
+}
+
+std::string TavroVersion(const std::string& measured, const std::string& built, const std::string& sourceDir)
+{
+    std::error_code error;
+    if (!std::filesystem::equivalent(measured, built, error))
+        return "the program at " + measured + " (its commit is not known here)";
+    std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
+    return commit.empty() ? std::string("commit unknown") : "commit " + commit;
 }
 
 }  // namespace peers

@@ -14,6 +14,10 @@ std::string LoadAverage();
 std::string UtcNow();
 // Runs a shell command and returns its first line of output (empty if it failed).
 std::string FirstLineOf(const std::string& shellCommand);
+// How a report names the tavro it measured: the source tree's commit when it is the program
+// built with the comparison (`built`), else its path, as a build given with --tavro may be of
+// any commit.
+std::string TavroVersion(const std::string& measured, const std::string& built, const std::string& sourceDir);
 // Whether `program` is an executable in a folder of env's PATH (/usr/bin:/bin without one).
 bool OnPath(const std::string& program, const std::vector<std::string>& env);
 

@@ -14,7 +14,6 @@ WindowLineup FindWindowEditors(const std::string& tavroBinary, const std::string
     const KeyStroke ctrlQ{{"Control_L"}, "q"};
     const KeyStroke ctrlS{{"Control_L"}, "s"};
     if (::access(tavroBinary.c_str(), X_OK) == 0) {
-        std::string commit = FirstLineOf("git -C '" + sourceDir + "' describe --always --dirty");
         // File menu (Alt+F) and its Exit item, as in the terminal comparison.
         lineup.editors.push_back({"tavro",
                                   RowKind::Subject,
@@ -23,7 +22,7 @@ WindowLineup FindWindowEditors(const std::string& tavroBinary, const std::string
                                   {ctrlS},
                                   0.5,
                                   0.5,
-                                  commit.empty() ? std::string("commit unknown") : "commit " + commit});
+                                  TavroVersion(tavroBinary, TAVRO_BINARY, sourceDir)});
     } else {
         lineup.missing.push_back("tavro: no program at " + tavroBinary);
     }
