@@ -100,10 +100,11 @@ size_t DecodeUtf8(std::string_view in, char32_t& cp)
     return len;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text)
+namespace {
+
+// Calls put with each character of the whole of text, by the rules of Utf8ToUtf16.
+template <typename Put> void ForEachCharacter(std::string_view text, Put put)
 {
-    std::u16string out;
-    out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         char32_t cp = kReplacementCharacter;
         size_t used = DecodeUtf8(text.substr(i), cp);
@@ -111,9 +112,26 @@ std::u16string Utf8ToUtf16(std::string_view text)
             cp = kReplacementCharacter;
             used = 1;
         }
-        AppendUtf16(out, cp);
+        put(cp);
         i += used;
     }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    ForEachCharacter(text, [&out](char32_t cp) { AppendUtf16(out, cp); });
+    return out;
+}
+
+std::u32string Utf8ToUtf32(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    ForEachCharacter(text, [&out](char32_t cp) { out.push_back(cp); });
     return out;
 }
 

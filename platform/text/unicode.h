@@ -58,6 +58,7 @@ size_t DecodeUtf8(std::string_view in, char32_t& cp);
 // Whole strings: every invalid or unfinished sequence in UTF-8 becomes U+FFFD, one per
 // byte that cannot begin a character; a lone surrogate in UTF-16 becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+std::u32string Utf8ToUtf32(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace platform

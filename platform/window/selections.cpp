@@ -20,14 +20,8 @@ using Clock = std::chrono::steady_clock;
 std::string Latin1Of(std::string_view utf8)
 {
     std::string out;
-    while (!utf8.empty()) {
-        char32_t cp = 0;
-        size_t used = DecodeUtf8(utf8, cp);
-        if (used == 0)
-            break;  // a sequence cut short at the end
+    for (char32_t cp : Utf8ToUtf32(utf8))
         out.push_back(cp <= 0xFF ? char(cp) : '?');
-        utf8.remove_prefix(used);
-    }
     return out;
 }
 

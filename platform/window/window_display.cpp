@@ -55,20 +55,6 @@ bool Listed(const std::vector<RowRange>& bands, int y)
                        [y](const RowRange& band) { return y >= band.top && y < band.bottom; });
 }
 
-std::u32string DecodeText(std::string_view bytes)
-{
-    std::u32string text;
-    while (!bytes.empty()) {
-        char32_t cp = 0;
-        size_t used = DecodeUtf8(bytes, cp);
-        if (used == 0)
-            break;
-        text.push_back(cp);
-        bytes.remove_prefix(used);
-    }
-    return text;
-}
-
 }  // namespace
 
 WindowDisplay::WindowDisplay(::Display* dpy, std::unique_ptr<CellPainter> painter)
@@ -404,7 +390,7 @@ void WindowDisplay::onKey(XKeyEvent& event)
         for (int i = 0; i < n; ++i)
             AppendUtf8(text, char32_t(static_cast<unsigned char>(buffer[i])));
     }
-    for (const KeyEvent& key : KeysOfPress(keysym, event.state, DecodeText(text))) {
+    for (const KeyEvent& key : KeysOfPress(keysym, event.state, Utf8ToUtf32(text))) {
         queue_.push_back(key);
         closeUnanswered_ = false;
     }

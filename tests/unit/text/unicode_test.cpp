@@ -42,6 +42,11 @@ TEST(UnicodeTest, Utf8ReadsAsUtf16WithEachRefusedByteReplaced)
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Utf8ToUtf16(row.bytes), row.text);
+        // The same characters, by the same rules, a code point each.
+        std::u16string fromUtf32;
+        for (char32_t cp : Utf8ToUtf32(row.bytes))
+            AppendUtf16(fromUtf32, cp);
+        EXPECT_EQ(fromUtf32, row.text);
     }
 }
 
